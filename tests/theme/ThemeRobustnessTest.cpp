@@ -378,15 +378,18 @@ TEST(ThemeRobustness, FailuresLeakNothing)
         }
     };
     round();  // warm-up: first allocations of the heap and GDI
+    // Counted first: reading the GDI handle table brings its pages into the
+    // process, which the memory figure would otherwise take for a leak.
+    long nGdiBefore = CountGdiObjects();
+    ASSERT_GE(nGdiBefore, 0) << "GDI objects cannot be counted here";
     size_t nBytesBefore = GetPrivateBytes();
-    DWORD nGdiBefore = GetGdiObjectCount();
     for (int i = 0; i < 20; i++)
         round();
     size_t nBytesAfter = GetPrivateBytes();
     // A lost read structure or pixel buffer per failure would be well over
     // a megabyte in 1000 failures.
     EXPECT_LT(nBytesAfter > nBytesBefore ? nBytesAfter - nBytesBefore : 0u, 1024u * 1024u);
-    EXPECT_EQ(GetGdiObjectCount(), nGdiBefore);
+    EXPECT_EQ(CountGdiObjects(), nGdiBefore);
 }
 
 TEST(ThemeRobustness, FuzzRealPackages)
@@ -395,8 +398,11 @@ TEST(ThemeRobustness, FuzzRealPackages)
     if (data.texts.empty() || data.pngs.empty() || data.dibs.empty())
         GTEST_SKIP() << "no theme package to take data from";
 
+    // Counted first: reading the GDI handle table brings its pages into the
+    // process, which the memory figure would otherwise take for a leak.
+    long nGdiBefore = CountGdiObjects();
+    ASSERT_GE(nGdiBefore, 0) << "GDI objects cannot be counted here";
     size_t nBytesBefore = GetPrivateBytes();
-    DWORD nGdiBefore = GetGdiObjectCount();
     int nTexts = 0, nPngs = 0, nPngsDecoded = 0, nDibs = 0, nDibsDecoded = 0;
     CRandom rnd(20261211);
     // INI text: slices of the real texts, each changed a few times.
@@ -440,7 +446,7 @@ TEST(ThemeRobustness, FuzzRealPackages)
     EXPECT_GT(nDibsDecoded, 0);
     EXPECT_LT(nPngsDecoded, nPngs);
     EXPECT_LT(nDibsDecoded, nDibs);
-    EXPECT_EQ(GetGdiObjectCount(), nGdiBefore);
+    EXPECT_EQ(CountGdiObjects(), nGdiBefore);
     size_t nBytesAfter = GetPrivateBytes();
     EXPECT_LT(nBytesAfter > nBytesBefore ? nBytesAfter - nBytesBefore : 0u, 8u * 1024u * 1024u);
 }

@@ -268,11 +268,6 @@ size_t GetPrivateBytes()
     return counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
 }
 
-DWORD GetGdiObjectCount()
-{
-    return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-}
-
 Bytes ReadModuleResource(HMODULE hModule, const char* pszType, const char* pszName)
 {
     HRSRC hResource = FindResourceA(hModule, pszName, pszType);

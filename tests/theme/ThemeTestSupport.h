@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Afx.h"
+#include "GuiObjects.h"
 #include "TestSupport.h"
 #include "XTPSkinThemeFile.h"
 
@@ -105,8 +106,8 @@ CPixels ReadPixels(HBITMAP hBitmap);
 
 // Process memory in use, for leak checks.
 size_t GetPrivateBytes();
-// GDI objects the process holds (0 when the system does not count them).
-DWORD GetGdiObjectCount();
+// GDI objects the process holds, for leak checks.
+using tavtest::CountGdiObjects;
 
 // The text a TEXTFILE resource of a module holds.
 Bytes ReadModuleResource(HMODULE hModule, const char* pszType, const char* pszName);
