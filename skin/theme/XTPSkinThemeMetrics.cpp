@@ -1,5 +1,6 @@
 #include "XTPSkinThemeMetrics.h"
 
+#include "XTPSkinApiHooks.h"
 #include "XTPSkinEngine.h"
 #include "XTPSkinThemeIds.h"
 #include "XTPSkinThemeSchema.h"
@@ -56,7 +57,7 @@ void DeleteHandle(T& hObject)
     T hOld = hObject;
     hObject = nullptr;
     if (hOld)
-        DeleteObject(hOld);
+        XTP_SKIN_REAL(DeleteObject)(hOld);
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ void CXTPSkinThemeMetrics::RefreshMetrics()
     if (!pSchema) {
         // No theme: the system's colours; brushes are the system's too.
         for (int i = 0; i < XTP_SKINMETRICS_COLORS; i++) {
-            m_clrTheme[i] = GetSysColor(i);
+            m_clrTheme[i] = XTP_SKIN_REAL(GetSysColor)(i);
             DeleteHandle(m_brTheme[i]);
         }
         return;
@@ -123,14 +124,14 @@ void CXTPSkinThemeMetrics::RefreshMetrics()
 
     NONCLIENTMETRICSA ncm = {};
     ncm.cbSize = XTP_NONCLIENTMETRICS_SIZE;
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0)) {
+    if (XTP_SKIN_REAL(SystemParametersInfoA)(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0)) {
         ReplaceFont(m_hCaptionFont, ncm.lfCaptionFont);
         ReplaceFont(m_hSmCaptionFont, ncm.lfSmCaptionFont);
         ReplaceFont(m_hMenuFont, ncm.lfMenuFont);
     }
 
     m_nBorderSize = 1;
-    SystemParametersInfoA(SPI_GETBORDER, 0, &m_nBorderSize, 0);
+    XTP_SKIN_REAL(SystemParametersInfoA)(SPI_GETBORDER, 0, &m_nBorderSize, 0);
     m_cxBorder = GetSystemMetrics(SM_CXBORDER);
     m_cyBorder = GetSystemMetrics(SM_CYBORDER);
     m_cxEdge = GetSystemMetrics(SM_CXEDGE);

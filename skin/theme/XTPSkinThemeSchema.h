@@ -80,9 +80,16 @@ public:
     virtual BOOL DrawThemeBackground(HDC hDC, CXTPSkinThemeClass* pClass, int nPartId, int nStateId,
                                      const RECT* pRect);
 
-    // The frame and scroll bar drawing of the schema are added as virtual
-    // members here; subclasses such as the Office 2007 schema replace some
-    // of them.
+    // Non-client thickness (left, top, right, bottom; top with the caption)
+    // of a window of these styles.
+    virtual RECT GetFrameBorders(DWORD dwStyle, DWORD dwExStyle);
+    virtual RECT GetWindowFrameBorders(HWND hWnd);
+    // Drops every cached caption-corner region.
+    virtual void ResetRegionCache();
+
+    // Frame lines of a window of these styles (in border widths), with the
+    // client edge's two when bClientEdge is set.
+    int GetBorderCount(DWORD dwStyle, DWORD dwExStyle, BOOL bFrameLines, BOOL bClientEdge);
 
 protected:
     // A solid border and fill.
