@@ -9,7 +9,8 @@
 # Functions:
 #   tav_wine_prefix     create the prefix if it is missing
 #   tav_start_display   start Xvfb on a free display and export DISPLAY, unless
-#                       TAVMIO_USE_DISPLAY=1 and DISPLAY is already set
+#                       TAVMIO_USE_DISPLAY=1 and DISPLAY is already set;
+#                       TAVMIO_XVFB_DEPTH sets its colour depth (default 24)
 #   tav_start_wineserver  start one persistent wineserver for this run
 #   tav_wine_warmup     start Wine's background processes, detached
 #   tav_wine_managed Y|N  let the window manager manage Wine's windows or not
@@ -114,7 +115,7 @@ tav_start_display() {
   log="${TAVMIO_XVFB_LOG:-/dev/null}"
   # -displayfd: Xvfb picks a free display number itself and writes it out
   # once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$out" >"$log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "1280x1024x${TAVMIO_XVFB_DEPTH:-24}" -nolisten tcp -noreset 3>"$out" >"$log" 2>&1 &
   TAV_XVFB_PID=$!
   local i
   for i in $(seq 200); do

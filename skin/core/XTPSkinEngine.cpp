@@ -113,7 +113,6 @@ CXTPSkinEngine* CXTPSkinEngine::GetExistingInstance()
 
 CXTPSkinEngine::CXTPSkinEngine()
 {
-    InitializeCriticalSection(&m_csWindows);
     m_pMetrics = new CXTPSkinThemeMetrics(this);
     m_pThemeFile = new CXTPSkinThemeFile(this);
 
@@ -159,7 +158,6 @@ CXTPSkinEngine::~CXTPSkinEngine()
         m_pApiHooks->UnhookAll();
     if (m_hWinEventHook && GetModuleHandleA("USER32"))
         m_pfnUnhookWinEvent(m_hWinEventHook);
-    DeleteCriticalSection(&m_csWindows);
 }
 
 void CXTPSkinEngine::RemoveThemeClasses()
@@ -275,13 +273,13 @@ void CXTPSkinEngine::NotifyThemeChanged(BOOL bPrevState, BOOL bNewState)
     // A theme change reaches windows that may create or destroy others: walk
     // a copy of the map, each object held until it has been told.
     std::vector<std::pair<HWND, CXTPSkinObject*>> arrObjects;
-    EnterCriticalSection(&m_csWindows);
+    AcquireSRWLockExclusive(&m_lockWindows);
     arrObjects.reserve(m_mapWindows.size());
     for (const auto& entry : m_mapWindows) {
         entry.second->InternalAddRef();
         arrObjects.emplace_back(entry);
     }
-    LeaveCriticalSection(&m_csWindows);
+    ReleaseSRWLockExclusive(&m_lockWindows);
 
     for (const auto& entry : arrObjects) {
         if (IsWindow(entry.first))
@@ -332,9 +330,9 @@ CXTPSkinObject* CXTPSkinEngine::AttachWindow(HWND hWnd, const char* pszClassName
         static_cast<CXTPSkinObjectFrame*>(pObject)->SetFrameKind(GetFrameKind(hWnd, lpcs));
 
     pObject->SetEngine(this);
-    EnterCriticalSection(&m_csWindows);
+    AcquireSRWLockExclusive(&m_lockWindows);
     m_mapWindows[hWnd] = pObject;
-    LeaveCriticalSection(&m_csWindows);
+    ReleaseSRWLockExclusive(&m_lockWindows);
 
     pObject->SubclassWindow(hWnd, lpcs, bAuto);
     return pObject;
@@ -342,14 +340,14 @@ CXTPSkinObject* CXTPSkinEngine::AttachWindow(HWND hWnd, const char* pszClassName
 
 void CXTPSkinEngine::DetachWindow(HWND hWnd, BOOL bAuto)
 {
-    EnterCriticalSection(&m_csWindows);
+    AcquireSRWLockExclusive(&m_lockWindows);
     CXTPSkinObject* pObject = nullptr;
     auto it = m_mapWindows.find(hWnd);
     if (it != m_mapWindows.end()) {
         pObject = it->second;
         m_mapWindows.erase(it);
     }
-    LeaveCriticalSection(&m_csWindows);
+    ReleaseSRWLockExclusive(&m_lockWindows);
     if (!pObject)
         return;
     pObject->RestoreWindowProc(bAuto);
@@ -358,10 +356,10 @@ void CXTPSkinEngine::DetachWindow(HWND hWnd, BOOL bAuto)
 
 void CXTPSkinEngine::DetachAllWindows(BOOL bRestoreProcs)
 {
-    EnterCriticalSection(&m_csWindows);
+    AcquireSRWLockExclusive(&m_lockWindows);
     std::unordered_map<HWND, CXTPSkinObject*, WindowHash> mapWindows;
     mapWindows.swap(m_mapWindows);
-    LeaveCriticalSection(&m_csWindows);
+    ReleaseSRWLockExclusive(&m_lockWindows);
     for (auto& entry : mapWindows) {
         if (bRestoreProcs)
             entry.second->RestoreWindowProc(FALSE);
@@ -371,29 +369,29 @@ void CXTPSkinEngine::DetachAllWindows(BOOL bRestoreProcs)
 
 CXTPSkinObject* CXTPSkinEngine::FindSkinObject(HWND hWnd)
 {
-    EnterCriticalSection(&m_csWindows);
+    AcquireSRWLockShared(&m_lockWindows);
     auto it = m_mapWindows.find(hWnd);
     CXTPSkinObject* pObject = it == m_mapWindows.end() ? nullptr : it->second;
-    LeaveCriticalSection(&m_csWindows);
+    ReleaseSRWLockShared(&m_lockWindows);
     return pObject;
 }
 
 CXTPSkinObject* CXTPSkinEngine::AcquireSkinObject(HWND hWnd)
 {
-    EnterCriticalSection(&m_csWindows);
+    AcquireSRWLockShared(&m_lockWindows);
     auto it = m_mapWindows.find(hWnd);
     CXTPSkinObject* pObject = it == m_mapWindows.end() ? nullptr : it->second;
     if (pObject)
         pObject->InternalAddRef();
-    LeaveCriticalSection(&m_csWindows);
+    ReleaseSRWLockShared(&m_lockWindows);
     return pObject;
 }
 
 int CXTPSkinEngine::GetSkinObjectCount()
 {
-    EnterCriticalSection(&m_csWindows);
+    AcquireSRWLockShared(&m_lockWindows);
     int nCount = static_cast<int>(m_mapWindows.size());
-    LeaveCriticalSection(&m_csWindows);
+    ReleaseSRWLockShared(&m_lockWindows);
     return nCount;
 }
 

@@ -147,7 +147,7 @@ private:
         size_t operator()(HWND hWnd) const { return reinterpret_cast<ULONG_PTR>(hWnd) >> 4; }
     };
     std::unordered_map<HWND, CXTPSkinObject*, WindowHash> m_mapWindows;
-    CRITICAL_SECTION m_csWindows;
+    SRWLOCK m_lockWindows = SRWLOCK_INIT;
 
     decltype(&SetWinEventHook) m_pfnSetWinEventHook = nullptr;
     decltype(&UnhookWinEvent) m_pfnUnhookWinEvent = nullptr;

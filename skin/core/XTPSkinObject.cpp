@@ -47,43 +47,32 @@ private:
 class CCurrentMessage {
 public:
     CCurrentMessage(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
-        : m_saved(AfxGetThreadState()->m_lastSentMsg)
+        : m_pState(AfxGetThreadState()), m_saved(m_pState->m_lastSentMsg)
     {
-        MSG& msg = AfxGetThreadState()->m_lastSentMsg;
+        MSG& msg = m_pState->m_lastSentMsg;
         msg.hwnd = hWnd;
         msg.message = nMsg;
         msg.wParam = wParam;
         msg.lParam = lParam;
     }
-    ~CCurrentMessage() { AfxGetThreadState()->m_lastSentMsg = m_saved; }
+    ~CCurrentMessage() { m_pState->m_lastSentMsg = m_saved; }
     CCurrentMessage(const CCurrentMessage&) = delete;
     CCurrentMessage& operator=(const CCurrentMessage&) = delete;
 
 private:
+    AFX_THREAD_STATE* m_pState;
     MSG m_saved;
 };
 
-// A frame pushed for the lifetime of the object.
-class CDefaultFrameScope {
-public:
-    CDefaultFrameScope(CXTPSkinObject* pObject, UINT nMsg, int nKind, FARPROC pfnReal, LONG_PTR lpExtra)
-        : m_pObject(pObject)
-    {
-        m_pObject->PushDefaultFrame(nMsg, nKind, pfnReal, lpExtra);
-    }
-    ~CDefaultFrameScope() { m_pObject->PopDefaultFrame(); }
-    CDefaultFrameScope(const CDefaultFrameScope&) = delete;
-    CDefaultFrameScope& operator=(const CDefaultFrameScope&) = delete;
-
-private:
-    CXTPSkinObject* m_pObject;
-};
-
-// Calls a window procedure through the real CallWindowProc (also while the
-// imports are patched), in the character set the window's messages arrive
-// in: a Unicode window's messages must not be converted from ANSI again.
+// Calls a window procedure in the character set the window's messages
+// arrive in: a Unicode window's messages must not be converted from ANSI
+// again. A procedure of that character set is called as it is; a procedure
+// handle (0xFFFFxxxx, for the other character set) goes through the real
+// CallWindowProc, which converts the message.
 LRESULT CallRealWindowProc(BOOL bUnicode, WNDPROC pfnProc, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
+    if (pfnProc && (reinterpret_cast<ULONG_PTR>(pfnProc) >> 16) != 0xFFFF)
+        return pfnProc(hWnd, nMsg, wParam, lParam);
     if (bUnicode)
         return XTP_SKIN_REAL(CallWindowProcW)(pfnProc, hWnd, nMsg, wParam, lParam);
     return XTP_SKIN_REAL(CallWindowProcA)(pfnProc, hWnd, nMsg, wParam, lParam);
@@ -153,6 +142,21 @@ private:
 
 } // namespace
 
+class CXTPSkinObject::CFrameScope {
+public:
+    CFrameScope(CXTPSkinObject* pObject, UINT nMsg, int nKind, FARPROC pfnReal, LONG_PTR lpExtra)
+        : m_pObject(pObject)
+    {
+        m_pObject->PushFrame(nMsg, nKind, pfnReal, lpExtra);
+    }
+    ~CFrameScope() { m_pObject->PopFrame(); }
+    CFrameScope(const CFrameScope&) = delete;
+    CFrameScope& operator=(const CFrameScope&) = delete;
+
+private:
+    CXTPSkinObject* m_pObject;
+};
+
 BOOL IsSystemWindowProc(ULONG_PTR pProc)
 {
     // The system hands out a procedure of the other character set as a
@@ -165,9 +169,18 @@ BOOL IsSystemWindowProc(ULONG_PTR pProc)
     return s_user32.Contains(pProc) || s_comctl32.Contains(pProc);
 }
 
+namespace {
+LONG volatile s_nLiveObjects = 0;
+}
+
+LONG CXTPSkinObject::GetLiveObjectCount()
+{
+    return s_nLiveObjects;
+}
+
 CXTPSkinObject::CXTPSkinObject()
 {
-    InitializeCriticalSection(&m_csFrames);
+    InterlockedIncrement(&s_nLiveObjects);
 }
 
 CXTPSkinObject::~CXTPSkinObject()
@@ -181,7 +194,7 @@ CXTPSkinObject::~CXTPSkinObject()
             pList = pNext;
         }
     }
-    DeleteCriticalSection(&m_csFrames);
+    InterlockedDecrement(&s_nLiveObjects);
 }
 
 void CXTPSkinObject::OnFinalRelease()
@@ -220,6 +233,7 @@ BOOL CXTPSkinObject::IsActive() const
 void CXTPSkinObject::SubclassWindow(HWND hWnd, LPCREATESTRUCTA lpcs, BOOL bAuto)
 {
     m_hWnd = hWnd;
+    m_dwThreadId = GetWindowThreadProcessId(hWnd, nullptr);
     m_bUnicode = IsWindowUnicode(hWnd);
     LONG_PTR pfnSkin = reinterpret_cast<LONG_PTR>(&SkinWindowProc);
     m_pfnPrevProc = reinterpret_cast<WNDPROC>(m_bUnicode ? SetWindowLongPtrW(hWnd, GWLP_WNDPROC, pfnSkin)
@@ -254,7 +268,17 @@ void CXTPSkinObject::RestoreWindowProc(BOOL bAuto)
 void CXTPSkinObject::PushDefaultFrame(UINT nMsg, int nKind, FARPROC pfnReal, LONG_PTR lpExtra)
 {
     InternalAddRef();
-    EnterCriticalSection(&m_csFrames);
+    PushFrame(nMsg, nKind, pfnReal, lpExtra);
+}
+
+void CXTPSkinObject::PopDefaultFrame()
+{
+    PopFrame();
+    InternalRelease();
+}
+
+void CXTPSkinObject::PushFrame(UINT nMsg, int nKind, FARPROC pfnReal, LONG_PTR lpExtra)
+{
     DEFAULT_FRAME* pFrame = m_pFreeFrames;
     if (pFrame)
         m_pFreeFrames = pFrame->pNext;
@@ -262,41 +286,34 @@ void CXTPSkinObject::PushDefaultFrame(UINT nMsg, int nKind, FARPROC pfnReal, LON
         pFrame = new DEFAULT_FRAME;
     *pFrame = {nKind, pfnReal, lpExtra, nMsg, m_pFrames};
     m_pFrames = pFrame;
-    LeaveCriticalSection(&m_csFrames);
 }
 
-void CXTPSkinObject::PopDefaultFrame()
+void CXTPSkinObject::PopFrame()
 {
-    EnterCriticalSection(&m_csFrames);
     DEFAULT_FRAME* pFrame = m_pFrames;
     if (pFrame) {
         m_pFrames = pFrame->pNext;
         pFrame->pNext = m_pFreeFrames;
         m_pFreeFrames = pFrame;
     }
-    LeaveCriticalSection(&m_csFrames);
-    InternalRelease();
 }
 
 UINT CXTPSkinObject::GetFrameMessage()
 {
-    EnterCriticalSection(&m_csFrames);
-    UINT nMsg = m_pFrames ? m_pFrames->nMessage : 0;
-    LeaveCriticalSection(&m_csFrames);
-    return nMsg;
+    return m_pFrames ? m_pFrames->nMessage : 0;
 }
 
 LRESULT CXTPSkinObject::CallPreviousProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    CDefaultFrameScope frame(this, nMsg, xtpSkinDefProcPrevious, nullptr, 0);
-    return DefWindowProc(nMsg, wParam, lParam);
+    PushDefaultFrame(nMsg, xtpSkinDefProcPrevious, nullptr, 0);
+    LRESULT lResult = DefWindowProc(nMsg, wParam, lParam);
+    PopDefaultFrame();
+    return lResult;
 }
 
 LRESULT CXTPSkinObject::DefWindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    EnterCriticalSection(&m_csFrames);
     DEFAULT_FRAME frame = m_pFrames ? *m_pFrames : DEFAULT_FRAME{xtpSkinDefProcPrevious, nullptr, 0, 0, nullptr};
-    LeaveCriticalSection(&m_csFrames);
 
     HWND hWnd = m_hWnd;
     switch (frame.nKind) {
@@ -419,7 +436,8 @@ LRESULT CALLBACK CXTPSkinObject::SkinWindowProc(HWND hWnd, UINT nMsg, WPARAM wPa
         LRESULT lResult = 0;
         BOOL bHandled;
         {
-            CDefaultFrameScope frame(pObject.Get(), nMsg, xtpSkinDefProcPrevious, nullptr, 0);
+            // The reference taken above is the frame's.
+            CFrameScope frame(pObject.Get(), nMsg, xtpSkinDefProcPrevious, nullptr, 0);
             bHandled = pObject->HandleMessage(nMsg, &wParam, &lParam, &lResult);
         }
         if (bHandled)
@@ -435,7 +453,8 @@ BOOL CXTPSkinObject::HandleInDefaultProc(HWND hWnd, FARPROC pfnReal, int nKind, 
     if (!pEngine || !pEngine->IsLoaded())
         return FALSE;
     CSkinObjectRef pObject(pEngine->AcquireSkinObject(hWnd));
-    if (!pObject.Get() || pObject->m_bOptedOut || nMsg == pObject->GetFrameMessage())
+    if (!pObject.Get() || pObject->m_bOptedOut || pObject->m_dwThreadId != GetCurrentThreadId() ||
+        nMsg == pObject->GetFrameMessage())
         return FALSE;
     if (nKind == xtpSkinDefProcCallWindowProc && pObject->DefersToOriginalProc(nMsg) && lpExtra != 0 &&
         !IsSystemWindowProc(static_cast<ULONG_PTR>(lpExtra)) &&
@@ -443,6 +462,6 @@ BOOL CXTPSkinObject::HandleInDefaultProc(HWND hWnd, FARPROC pfnReal, int nKind, 
         return FALSE;
 
     CCurrentMessage current(hWnd, nMsg, *pwParam, *plParam);
-    CDefaultFrameScope frame(pObject.Get(), nMsg, nKind, pfnReal, lpExtra);
+    CFrameScope frame(pObject.Get(), nMsg, nKind, pfnReal, lpExtra);
     return pObject->HandleDefaultMessage(nMsg, pwParam, plParam, pResult);
 }

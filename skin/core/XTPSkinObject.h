@@ -69,6 +69,9 @@ public:
     // procedure in which the current message was taken.
     LRESULT CallPreviousProc(UINT nMsg, WPARAM wParam, LPARAM lParam);
 
+    // Skin objects alive in the process (constructed and not yet deleted).
+    static LONG GetLiveObjectCount();
+
     // Not opted out, bound, and the engine has a theme loaded.
     BOOL IsActive() const;
     BOOL IsOptedOut() const { return m_bOptedOut; }
@@ -105,6 +108,14 @@ public:
     void OnFinalRelease() override;
 
 protected:
+    // The frame stack itself; the caller holds a reference to the object
+    // for as long as the frame is on the stack.
+    void PushFrame(UINT nMsg, int nKind, FARPROC pfnReal, LONG_PTR lpExtra);
+    void PopFrame();
+    // A frame for the duration of one handler, under a reference the caller
+    // already holds.
+    class CFrameScope;
+
     struct DEFAULT_FRAME {
         int nKind;
         FARPROC pfnReal;
@@ -119,7 +130,10 @@ protected:
     ULONG_PTR m_nSystemThreshold = 0x70000000;
     BOOL m_bOptedOut = FALSE;
     BOOL m_bUnicode = FALSE;
-    CRITICAL_SECTION m_csFrames;
+    // The thread that owns the window: the frame stack is used by that
+    // thread only (its messages arrive there; default procedures called for
+    // the window from another thread are left to the system).
+    DWORD m_dwThreadId = 0;
     DEFAULT_FRAME* m_pFrames = nullptr;
     // Nodes of popped frames, reused by the next push.
     DEFAULT_FRAME* m_pFreeFrames = nullptr;
