@@ -359,6 +359,16 @@ TEST_F(HooksTest, TheVisualStylesLibraryIsAnsweredFromTheThemeOnlyThroughItsName
     EXPECT_EQ(clr, Engine()->GetThemeClass("BUTTON")->GetThemeColor(BP_PUSHBUTTON, PBS_NORMAL, TMT_TEXTCOLOR));
     EXPECT_EQ(pfnColor(hTheme, BP_PUSHBUTTON, PBS_NORMAL, TMT_ACCENTCOLORHINT, &clr), E_FAIL);
     EXPECT_TRUE(pfnActive());
+    using SysColorFn = COLORREF(WINAPI*)(HTHEME, int);
+    using SysBoolFn = BOOL(WINAPI*)(HTHEME, int);
+    auto pfnSysColor =
+        reinterpret_cast<SysColorFn>(reinterpret_cast<void*>(GetProcAddress(hFake, "GetThemeSysColor")));
+    auto pfnSysBool = reinterpret_cast<SysBoolFn>(reinterpret_cast<void*>(GetProcAddress(hFake, "GetThemeSysBool")));
+    ASSERT_TRUE(pfnSysColor && pfnSysBool);
+    EXPECT_EQ(pfnSysColor(hTheme, TMT_BTNFACE), ThemeColor(COLOR_BTNFACE));
+    EXPECT_EQ(pfnSysColor(hTheme, TMT_FIRSTCOLOR - 1), static_cast<COLORREF>(-1));
+    EXPECT_TRUE(pfnSysBool(hTheme, TMT_FLATMENUS)); // "FlatMenus" True in our package
+    EXPECT_FALSE(pfnSysBool(hTheme, TMT_TRANSPARENT)); // not in it
     WCHAR szName[MAX_PATH] = {}, szColor[64] = {};
     EXPECT_EQ(pfnName(szName, MAX_PATH, szColor, 64, nullptr, 0), S_OK);
     char szPath[MAX_PATH] = {};
