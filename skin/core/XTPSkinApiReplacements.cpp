@@ -428,26 +428,25 @@ WNDPROC RealClassProc(const WNDCLASS_T* pClass, BOOL bUnicode)
     return nullptr;
 }
 
-ATOM WINAPI XTPRegisterClassA(const WNDCLASSA* pClass)
+template <typename WNDCLASS_T, typename Fn>
+ATOM RegisterWithRealProc(Fn pfnReal, const WNDCLASS_T* pClass, BOOL bUnicode)
 {
-    auto pfnReal = XTP_SKIN_REAL(RegisterClassA);
-    if (WNDPROC pfnProc = RealClassProc(pClass, FALSE)) {
-        WNDCLASSA wc = *pClass;
+    if (WNDPROC pfnProc = RealClassProc(pClass, bUnicode)) {
+        WNDCLASS_T wc = *pClass;
         wc.lpfnWndProc = pfnProc;
         return pfnReal(&wc);
     }
     return pfnReal(pClass);
 }
 
+ATOM WINAPI XTPRegisterClassA(const WNDCLASSA* pClass)
+{
+    return RegisterWithRealProc(XTP_SKIN_REAL(RegisterClassA), pClass, FALSE);
+}
+
 ATOM WINAPI XTPRegisterClassW(const WNDCLASSW* pClass)
 {
-    auto pfnReal = XTP_SKIN_REAL(RegisterClassW);
-    if (WNDPROC pfnProc = RealClassProc(pClass, TRUE)) {
-        WNDCLASSW wc = *pClass;
-        wc.lpfnWndProc = pfnProc;
-        return pfnReal(&wc);
-    }
-    return pfnReal(pClass);
+    return RegisterWithRealProc(XTP_SKIN_REAL(RegisterClassW), pClass, TRUE);
 }
 
 // --- Threads and libraries ---------------------------------------------------
