@@ -43,7 +43,7 @@ bool IsUsableHeader(const BITMAPINFOHEADER& header, unsigned long long& nImageSi
     if (header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == LONG_MIN)
         return false;
     unsigned long long nHeight = header.biHeight < 0 ? -static_cast<long long>(header.biHeight) : header.biHeight;
-    if (static_cast<unsigned long long>(header.biWidth) * nHeight > XTP_MAX_BITMAP_PIXELS)
+    if (static_cast<unsigned long long>(header.biWidth) * nHeight > XTP_MAX_IMAGE_PIXELS)
         return false;
     switch (header.biBitCount) {
     case 1: case 4: case 8: case 24:
@@ -61,14 +61,23 @@ bool IsUsableHeader(const BITMAPINFOHEADER& header, unsigned long long& nImageSi
     return true;
 }
 
-// Offset of the pixels in a packed DIB: after the header, the three masks a
-// BI_BITFIELDS image with a plain BITMAPINFOHEADER has, and the colour table.
+// Size of the header with the three colour masks of a BI_BITFIELDS image:
+// they are the 12 bytes after the first 40 (after a plain BITMAPINFOHEADER,
+// or the next fields of a larger header), so a header shorter than 52 bytes
+// is followed by them.
+unsigned long long GetHeaderSize(const BITMAPINFOHEADER& header)
+{
+    unsigned long long nSize = header.biSize;
+    if (header.biCompression == BI_BITFIELDS && nSize < XTP_BITSINFO_SIZE)
+        nSize = XTP_BITSINFO_SIZE;
+    return nSize;
+}
+
+// Offset of the pixels in a packed DIB: after the header with its masks and
+// the colour table.
 unsigned long long GetPixelOffset(const BITMAPINFOHEADER& header, unsigned long long nColors)
 {
-    unsigned long long nOffset = header.biSize;
-    if (header.biCompression == BI_BITFIELDS && header.biSize == sizeof(BITMAPINFOHEADER))
-        nOffset += 3 * sizeof(DWORD);
-    return nOffset + nColors * sizeof(RGBQUAD);
+    return GetHeaderSize(header) + nColors * sizeof(RGBQUAD);
 }
 
 // Whether a BMP file holds what its headers promise, so that the system's
@@ -84,7 +93,8 @@ bool IsConsistentBitmapFile(const char* pszFileName)
     bool bResult = GetFileSizeEx(hFile, &nFileSize) && ReadExactly(hFile, &fileHeader, sizeof(fileHeader)) &&
                    ReadExactly(hFile, &header, sizeof(header));
     CloseHandle(hFile);
-    if (!bResult || fileHeader.bfType != 0x4D42 || header.biSize < sizeof(BITMAPINFOHEADER))
+    if (!bResult || fileHeader.bfType != 0x4D42 || header.biSize < sizeof(BITMAPINFOHEADER) ||
+        header.biSize > nFileSize.QuadPart)
         return false;
 
     unsigned long long nImageSize = 0;
@@ -97,7 +107,7 @@ bool IsConsistentBitmapFile(const char* pszFileName)
         return false;
     unsigned long long nHeaders = sizeof(BITMAPFILEHEADER) + GetPixelOffset(header, nColors);
     unsigned long long nSize = static_cast<unsigned long long>(nFileSize.QuadPart);
-    return nHeaders <= nSize && fileHeader.bfOffBits >= sizeof(BITMAPFILEHEADER) + header.biSize &&
+    return nHeaders <= nSize && fileHeader.bfOffBits >= sizeof(BITMAPFILEHEADER) + GetHeaderSize(header) &&
            fileHeader.bfOffBits + nImageSize <= nSize;
 }
 
@@ -198,7 +208,8 @@ HBITMAP CreateBitmapFromPackedDib(const void* pData, DWORD cbSize, BOOL* pbAlpha
     const BYTE* pBytes = static_cast<const BYTE*>(pData);
     BITMAPINFOHEADER header;
     memcpy(&header, pBytes, sizeof(header));
-    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > cbSize)
+    // The header, with the masks that may follow it, lies inside the data.
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || GetHeaderSize(header) > cbSize)
         return nullptr;
 
     unsigned long long nImageSize = 0;

@@ -37,5 +37,9 @@ HBITMAP FlipBitmap(HBITMAP hBitmap);
 // they were. *ppBits receives the new pixels when given.
 HBITMAP PremultiplyAlpha(HBITMAP hBitmap, BOOL* pnHasAlpha, BYTE** ppBits);
 
-// Largest number of pixels (width x height) a bitmap header may ask for.
+// Largest number of pixels (width x height) the 32-bit helpers copy.
 constexpr unsigned long long XTP_MAX_BITMAP_PIXELS = 64ULL * 1024 * 1024;
+// Largest image a theme may bring, in pixels (16 MB at 32 bits a pixel): the
+// loaders refuse larger ones before they decode anything. Real themes' images
+// are a few thousand pixels.
+constexpr unsigned long long XTP_MAX_IMAGE_PIXELS = 4ULL * 1024 * 1024;

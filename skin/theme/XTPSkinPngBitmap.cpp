@@ -1,5 +1,7 @@
 #include "XTPSkinPngBitmap.h"
 
+#include "XTPSkinBitmap.h"
+
 #include <png.h>
 
 #include <cstdlib>
@@ -73,12 +75,18 @@ struct XTP_PNG_IMAGE {
 void ReadPngImage(png_structp png, png_infop info, XTP_PNG_IMAGE* pImage)
 {
     png_set_user_limits(png, CXTPSkinPngBitmap::MAX_DIMENSION, CXTPSkinPngBitmap::MAX_DIMENSION);
+    // Ancillary chunks (profiles, texts) are never large in a theme image.
+    png_set_chunk_malloc_max(png, 1024 * 1024);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
 
     png_uint_32 nWidth = 0, nHeight = 0;
     int nBitDepth = 0, nColorType = 0;
     png_get_IHDR(png, info, &nWidth, &nHeight, &nBitDepth, &nColorType, nullptr, nullptr, nullptr);
+    // A few bytes may promise an image of any size: beyond the budget of a
+    // theme image nothing is decoded.
+    if (static_cast<unsigned long long>(nWidth) * nHeight > XTP_MAX_IMAGE_PIXELS)
+        png_error(png, "image too large");
 
     if (nBitDepth == 16)
         png_set_strip_16(png);

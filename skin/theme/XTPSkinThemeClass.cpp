@@ -5,6 +5,8 @@
 #include "XTPSkinThemeImage.h"
 #include "XTPSkinThemeSchema.h"
 
+#include <new>
+
 CXTPSkinThemeClass::CXTPSkinThemeClass(CXTPSkinEngine* pEngine, const char* pszClassName)
     : m_pEngine(pEngine), m_strClassName(pszClassName), m_nClassId(::GetClassId(pszClassName))
 {
@@ -32,13 +34,13 @@ const CXTPSkinThemeValue* CXTPSkinThemeClass::GetValue(int nPartId, int nStateId
     if (!pSchema)
         return nullptr;
     const CXTPSkinThemeValue* pValue = pSchema->FindValue(m_nClassId, nPartId, nStateId, nPropId);
-    if (!pValue) {
-        m_mapValues.emplace(nKey, nullptr);
+    if (pValue && pValue->m_nType != nType)
         return nullptr;
+    // Without memory for the cache the value is simply looked up again.
+    try {
+        m_mapValues.emplace(nKey, pValue);
+    } catch (const std::bad_alloc&) {
     }
-    if (pValue->m_nType != nType)
-        return nullptr;
-    m_mapValues.emplace(nKey, pValue);
     return pValue;
 }
 
@@ -94,13 +96,22 @@ CXTPSkinThemeImage* CXTPSkinThemeClass::GetImage(const char* pszImageFile)
 {
     if (!pszImageFile || !*pszImageFile || !m_pEngine)
         return nullptr;
-    auto it = m_mapImages.find(CString(pszImageFile));
-    if (it != m_mapImages.end())
-        return it->second.get();
+    try {
+        CString strName(pszImageFile);
+        auto it = m_mapImages.find(strName);
+        if (it != m_mapImages.end())
+            return it->second.get();
 
-    CXTPSkinThemeFile* pThemeFile = m_pEngine->GetThemeFile();
-    CXTPSkinThemeImage* pImage = pThemeFile ? pThemeFile->LoadImage(pszImageFile) : nullptr;
-    if (pImage)
-        m_mapImages[CString(pszImageFile)].reset(pImage);
-    return pImage;
+        // An image that cannot be loaded is remembered as such by the theme
+        // file, which answers at once the next time.
+        CXTPSkinThemeFile* pThemeFile = m_pEngine->GetThemeFile();
+        std::unique_ptr<CXTPSkinThemeImage> pImage(pThemeFile ? pThemeFile->LoadImage(pszImageFile) : nullptr);
+        if (!pImage)
+            return nullptr;
+        CXTPSkinThemeImage* pResult = pImage.get();
+        m_mapImages[strName] = std::move(pImage);
+        return pResult;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }

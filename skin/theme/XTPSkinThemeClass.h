@@ -37,7 +37,8 @@ public:
     POINT GetThemePosition(int nPartId, int nStateId, int nPropId, int nDefaultX = 0, int nDefaultY = 0);
 
     // The image of that file name from the theme, loaded on first request
-    // and kept; null when the theme has none (then tried again next time).
+    // and kept; null when the theme has none or it cannot be loaded (the
+    // theme file remembers that for as long as the theme is open).
     CXTPSkinThemeImage* GetImage(const char* pszImageFile);
 
     const CString& GetName() const { return m_strClassName; }

@@ -3,6 +3,7 @@
 // part-size operations.
 #include "XTPSkinEngine.h"
 #include "XTPSkinThemeClass.h"
+#include "XTPSkinThemeGeometry.h"
 #include "XTPSkinThemeImage.h"
 #include "XTPSkinThemeSchema.h"
 
@@ -10,7 +11,9 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -67,10 +70,11 @@ void FillClipped(HDC hDC, RECT rc, const RECT& rcBounds, COLORREF clr)
     SetBkColor(hDC, clrOld);
 }
 
-RECT ShrinkByMargins(const RECT& rc, const RECT& rcMargins)
+// The centre of a span that starts at nFrom and ends at nTo for something
+// nSize long: where it starts (the division truncates toward zero).
+LONG CentredStart(LONG nFrom, LONG nTo, long long nSize)
 {
-    return RECT{rc.left + rcMargins.left, rc.top + rcMargins.top, rc.right - rcMargins.right,
-                rc.bottom - rcMargins.bottom};
+    return xtpgeometry::ClampCoord((static_cast<long long>(nFrom) + nTo - nSize) / 2);
 }
 
 }  // namespace
@@ -80,9 +84,22 @@ BOOL CXTPSkinThemeSchema::DrawThemeBackground(HDC hDC, CXTPSkinThemeClass* pClas
 {
     if (!hDC || !pClass || !pRect)
         return FALSE;
+    // Whatever rectangle the caller gives is held within the range GDI
+    // draws in; a theme that cannot be drawn for want of memory draws nothing.
+    RECT rc = xtpgeometry::Clamp(*pRect);
+    try {
+        return DrawBackground(hDC, pClass, nPartId, nStateId, rc);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+}
+
+BOOL CXTPSkinThemeSchema::DrawBackground(HDC hDC, CXTPSkinThemeClass* pClass, int nPartId, int nStateId,
+                                         const RECT& rc)
+{
     int nBgType = pClass->GetThemeEnumValue(nPartId, nStateId, TMT_BGTYPE, BT_IMAGEFILE);
     if (nBgType == BT_BORDERFILL)
-        return DrawBorderFill(hDC, pClass, nPartId, nStateId, pRect);
+        return DrawBorderFill(hDC, pClass, nPartId, nStateId, &rc);
     if (nBgType != BT_IMAGEFILE)
         return TRUE;
 
@@ -93,20 +110,21 @@ BOOL CXTPSkinThemeSchema::DrawThemeBackground(HDC hDC, CXTPSkinThemeClass* pClas
     XTP_FRAMES frames = GetFrames(pClass, nPartId, nStateId, pImage);
     BOOL bTransparent = !pImage->HasAlpha() && pClass->GetThemeBool(nPartId, nStateId, TMT_TRANSPARENT, FALSE);
 
-    RECT rcDest = *pRect;
+    RECT rcDest = rc;
     int nSizingType = pClass->GetThemeEnumValue(nPartId, nStateId, TMT_SIZINGTYPE, ST_STRETCH);
     if (nSizingType == ST_TRUESIZE) {
-        int cx = frames.cx, cy = frames.cy;
+        long long cx = frames.cx, cy = frames.cy;
         if (pClass->GetThemeInt(nPartId, nStateId, TMT_TRUESIZESTRETCHMARK, 0) > 0) {
-            cx = std::min(cx, static_cast<int>(pRect->right - pRect->left));
-            cy = std::min(cy, static_cast<int>(pRect->bottom - pRect->top));
+            cx = std::min(cx, xtpgeometry::Width(rc));
+            cy = std::min(cy, xtpgeometry::Height(rc));
         }
-        int nLeft = std::max(static_cast<int>(pRect->left), static_cast<int>(pRect->left + pRect->right - cx) / 2);
-        int nTop = std::max(static_cast<int>(pRect->top), static_cast<int>(pRect->top + pRect->bottom - cy) / 2);
+        LONG nLeft = std::max(rc.left, CentredStart(rc.left, rc.right, cx));
+        LONG nTop = std::max(rc.top, CentredStart(rc.top, rc.bottom, cy));
         if (pClass->GetThemeEnumValue(nPartId, nStateId, TMT_VALIGN, VA_TOP) == VA_BOTTOM)
-            rcDest = RECT{nLeft, pRect->bottom - cy, nLeft + cx, pRect->bottom};
+            rcDest = RECT{nLeft, xtpgeometry::ClampCoord(rc.bottom - cy), xtpgeometry::ClampCoord(nLeft + cx),
+                          rc.bottom};
         else
-            rcDest = RECT{nLeft, nTop, nLeft + cx, nTop + cy};
+            rcDest = RECT{nLeft, nTop, xtpgeometry::ClampCoord(nLeft + cx), xtpgeometry::ClampCoord(nTop + cy)};
         rcMargins = RECT{0, 0, 0, 0};
     }
 
@@ -124,7 +142,7 @@ BOOL CXTPSkinThemeSchema::DrawThemeBackground(HDC hDC, CXTPSkinThemeClass* pClas
     pImage->Draw(hDC, rcDest, rcSrc, rcMargins, clrTransparent, nSizingType, bBorderOnly);
 
     if (pClass->GetThemeEnumValue(nPartId, nStateId, TMT_GLYPHTYPE, GT_NONE) == GT_IMAGEGLYPH)
-        DrawGlyph(hDC, pClass, nPartId, nStateId, pRect);
+        DrawGlyph(hDC, pClass, nPartId, nStateId, &rc);
     return TRUE;
 }
 
@@ -136,17 +154,18 @@ BOOL CXTPSkinThemeSchema::DrawBorderFill(HDC hDC, CXTPSkinThemeClass* pClass, in
     COLORREF clrFill = pClass->GetThemeColor(nPartId, nStateId, TMT_FILLCOLOR, XTP_COLOR_NONE);
     BOOL bBorderOnly = pClass->GetThemeBool(nPartId, nStateId, TMT_BORDERONLY, FALSE);
 
-    // Nothing is drawn outside the rectangle, however wide the border.
-    const RECT& rcBounds = *pRect;
-    RECT rc = *pRect;
+    // Nothing is drawn outside the rectangle, however wide the border: a
+    // border wider than the rectangle covers all of it.
+    const RECT rcBounds = xtpgeometry::Clamp(*pRect);
+    RECT rc = rcBounds;
     if (nBorder > 0 && clrBorder != XTP_COLOR_NONE) {
-        FillClipped(hDC, RECT{rc.left, rc.top, rc.right, rc.top + nBorder}, rcBounds, clrBorder);
-        FillClipped(hDC, RECT{rc.left, rc.bottom - nBorder, rc.right, rc.bottom}, rcBounds, clrBorder);
-        FillClipped(hDC, RECT{rc.left, rc.top + nBorder, rc.left + nBorder, rc.bottom - nBorder}, rcBounds,
-                    clrBorder);
-        FillClipped(hDC, RECT{rc.right - nBorder, rc.top + nBorder, rc.right, rc.bottom - nBorder}, rcBounds,
-                    clrBorder);
-        InflateRect(&rc, -nBorder, -nBorder);
+        LONG b = static_cast<LONG>(
+            std::min<long long>(nBorder, std::max(xtpgeometry::Width(rc), xtpgeometry::Height(rc))));
+        FillClipped(hDC, RECT{rc.left, rc.top, rc.right, rc.top + b}, rcBounds, clrBorder);
+        FillClipped(hDC, RECT{rc.left, rc.bottom - b, rc.right, rc.bottom}, rcBounds, clrBorder);
+        FillClipped(hDC, RECT{rc.left, rc.top + b, rc.left + b, rc.bottom - b}, rcBounds, clrBorder);
+        FillClipped(hDC, RECT{rc.right - b, rc.top + b, rc.right, rc.bottom - b}, rcBounds, clrBorder);
+        InflateRect(&rc, -b, -b);
     }
     if (clrFill != XTP_COLOR_NONE && !bBorderOnly)
         FillClipped(hDC, rc, rcBounds, clrFill);
@@ -160,7 +179,7 @@ BOOL CXTPSkinThemeSchema::DrawGlyph(HDC hDC, CXTPSkinThemeClass* pClass, int nPa
         return FALSE;
     BOOL bHorizontal =
         pClass->GetThemeEnumValue(nPartId, nStateId, TMT_IMAGELAYOUT, IL_HORIZONTAL) == IL_HORIZONTAL;
-    RECT rcContent = ShrinkByMargins(*pRect, pClass->GetThemeRect(nPartId, nStateId, TMT_CONTENTMARGINS));
+    RECT rcContent = xtpgeometry::Shrink(*pRect, pClass->GetThemeRect(nPartId, nStateId, TMT_CONTENTMARGINS));
 
     int nPropId = TMT_GLYPHIMAGEFILE;
     if (pClass->GetThemeEnumValue(nPartId, nStateId, TMT_IMAGESELECTTYPE, IST_NONE) == IST_SIZE) {
@@ -177,9 +196,10 @@ BOOL CXTPSkinThemeSchema::DrawGlyph(HDC hDC, CXTPSkinThemeClass* pClass, int nPa
 
     XTP_FRAMES frames = {nCount, bHorizontal, bHorizontal ? pImage->GetWidth() / nCount : pImage->GetWidth(),
                          bHorizontal ? pImage->GetHeight() : pImage->GetHeight() / nCount};
-    int nLeft = static_cast<int>(rcContent.left + rcContent.right - frames.cx) / 2;
-    int nTop = std::max(static_cast<int>(rcContent.top), static_cast<int>(rcContent.top + rcContent.bottom - frames.cy) / 2);
-    RECT rcDest = {nLeft, nTop, nLeft + frames.cx, nTop + frames.cy};
+    LONG nLeft = CentredStart(rcContent.left, rcContent.right, frames.cx);
+    LONG nTop = std::max(rcContent.top, CentredStart(rcContent.top, rcContent.bottom, frames.cy));
+    RECT rcDest = {nLeft, nTop, xtpgeometry::ClampCoord(static_cast<long long>(nLeft) + frames.cx),
+                   xtpgeometry::ClampCoord(static_cast<long long>(nTop) + frames.cy)};
     RECT rcSrc = GetStateFrame(frames, nStateId);
     COLORREF clrTransparent = XTP_COLOR_NONE;
     if (!pImage->HasAlpha() && pClass->GetThemeBool(nPartId, nStateId, TMT_GLYPHTRANSPARENT, FALSE))
@@ -206,7 +226,7 @@ int CXTPSkinThemeSchema::SelectGlyphImage(CXTPSkinThemeClass* pClass, int nPartI
             size.cy /= nImageCount;
         if (nPropId == TMT_IMAGEFILE1)
             return nPropId;
-        if (rcContent.bottom - rcContent.top >= size.cy && rcContent.right - rcContent.left >= size.cx)
+        if (xtpgeometry::Height(rcContent) >= size.cy && xtpgeometry::Width(rcContent) >= size.cx)
             return nPropId;
     }
     return TMT_IMAGEFILE;
@@ -228,47 +248,56 @@ BOOL CXTPSkinThemeClass::DrawThemeText(HDC hDC, int nPartId, int nStateId, const
     // The text is the caller's and must stay as it is.
     dwTextFlags &= ~static_cast<DWORD>(DT_MODIFYSTRING);
 
-    SetBkMode(hDC, TRANSPARENT);
-    RECT rcMargins = GetThemeRect(nPartId, nStateId, TMT_CAPTIONMARGINS);
-    RECT rcText = *pRect;
-    rcText.left += rcMargins.left;
-    rcText.right -= rcMargins.right;
-    if (GetThemeEnumValue(nPartId, nStateId, TMT_CONTENTALIGNMENT, CA_LEFT) == CA_CENTER)
-        dwTextFlags |= DT_CENTER;
+    try {
+        SetBkMode(hDC, TRANSPARENT);
+        RECT rcMargins = GetThemeRect(nPartId, nStateId, TMT_CAPTIONMARGINS);
+        RECT rcText = xtpgeometry::Shrink(*pRect, RECT{rcMargins.left, 0, rcMargins.right, 0});
+        if (GetThemeEnumValue(nPartId, nStateId, TMT_CONTENTALIGNMENT, CA_LEFT) == CA_CENTER)
+            dwTextFlags |= DT_CENTER;
 
-    COLORREF clrText = GetThemeColor(nPartId, nStateId, TMT_TEXTCOLOR, GetTextColor(hDC));
-    SetTextColor(hDC, clrText);
-    int nLength = static_cast<int>(strlen(pszText));
-    if (GetThemeEnumValue(nPartId, nStateId, TMT_TEXTSHADOWTYPE, TST_NONE) == TST_SINGLE) {
-        POINT ptOffset = GetThemePosition(nPartId, nStateId, TMT_TEXTSHADOWOFFSET);
-        if (ptOffset.x != 0 || ptOffset.y != 0) {
-            SetTextColor(hDC, GetThemeColor(nPartId, nStateId, TMT_TEXTSHADOWCOLOR, XTP_COLOR_NONE));
-            RECT rcShadow = rcText;
-            OffsetRect(&rcShadow, ptOffset.x, ptOffset.y);
-            DrawTextA(hDC, pszText, nLength, &rcShadow, dwTextFlags);
-            SetTextColor(hDC, clrText);
+        COLORREF clrText = GetThemeColor(nPartId, nStateId, TMT_TEXTCOLOR, GetTextColor(hDC));
+        SetTextColor(hDC, clrText);
+        int nLength = static_cast<int>(strnlen(pszText, INT_MAX));
+        if (GetThemeEnumValue(nPartId, nStateId, TMT_TEXTSHADOWTYPE, TST_NONE) == TST_SINGLE) {
+            POINT ptOffset = GetThemePosition(nPartId, nStateId, TMT_TEXTSHADOWOFFSET);
+            if (ptOffset.x != 0 || ptOffset.y != 0) {
+                SetTextColor(hDC, GetThemeColor(nPartId, nStateId, TMT_TEXTSHADOWCOLOR, XTP_COLOR_NONE));
+                RECT rcShadow = xtpgeometry::Shrink(rcText, RECT{ptOffset.x, ptOffset.y, -ptOffset.x, -ptOffset.y});
+                DrawTextA(hDC, pszText, nLength, &rcShadow, dwTextFlags);
+                SetTextColor(hDC, clrText);
+            }
         }
+        DrawTextA(hDC, pszText, nLength, &rcText, dwTextFlags);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
     }
-    DrawTextA(hDC, pszText, nLength, &rcText, dwTextFlags);
     return TRUE;
 }
 
 BOOL CXTPSkinThemeClass::GetThemePartSize(int nPartId, int nStateId, const RECT* pRect, int nSizeKind, SIZE* pSize)
 {
-    if (GetThemeEnumValue(nPartId, nStateId, TMT_BGTYPE, BT_IMAGEFILE) != BT_IMAGEFILE)
+    try {
+        if (GetThemeEnumValue(nPartId, nStateId, TMT_BGTYPE, BT_IMAGEFILE) != BT_IMAGEFILE)
+            return FALSE;
+        CXTPSkinThemeImage* pImage = GetBackgroundImage(this, nPartId, nStateId);
+        if (!pImage)
+            return FALSE;
+        XTP_FRAMES frames = GetFrames(this, nPartId, nStateId, pImage);
+        SIZE size = {frames.cx, frames.cy};
+        if (nSizeKind == TS_DRAW &&
+            GetThemeEnumValue(nPartId, nStateId, TMT_SIZINGTYPE, ST_STRETCH) != ST_TRUESIZE) {
+            size = SIZE{0, 0};
+            if (pRect) {
+                RECT rc = xtpgeometry::Clamp(*pRect);
+                size = SIZE{static_cast<LONG>(xtpgeometry::Width(rc)), static_cast<LONG>(xtpgeometry::Height(rc))};
+            }
+            if (GetThemeBool(nPartId, nStateId, TMT_UNIFORMSIZING, FALSE) && frames.cy > 0)
+                size.cx = MulDiv(size.cy, frames.cx, frames.cy);
+        }
+        if (pSize && (nSizeKind == TS_TRUE || nSizeKind == TS_DRAW))
+            *pSize = size;
+    } catch (const std::bad_alloc&) {
         return FALSE;
-    CXTPSkinThemeImage* pImage = GetBackgroundImage(this, nPartId, nStateId);
-    if (!pImage)
-        return FALSE;
-    XTP_FRAMES frames = GetFrames(this, nPartId, nStateId, pImage);
-    SIZE size = {frames.cx, frames.cy};
-    if (nSizeKind == TS_DRAW &&
-        GetThemeEnumValue(nPartId, nStateId, TMT_SIZINGTYPE, ST_STRETCH) != ST_TRUESIZE) {
-        size = pRect ? SIZE{pRect->right - pRect->left, pRect->bottom - pRect->top} : SIZE{0, 0};
-        if (GetThemeBool(nPartId, nStateId, TMT_UNIFORMSIZING, FALSE) && frames.cy > 0)
-            size.cx = MulDiv(size.cy, frames.cx, frames.cy);
     }
-    if (pSize && (nSizeKind == TS_TRUE || nSizeKind == TS_DRAW))
-        *pSize = size;
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include "XTPSkinThemeImage.h"
 #include "XTPSkinThemeSchema.h"
 
+#include <cstring>
 #include <cwchar>
 #include <new>
 #include <string>
@@ -60,10 +61,79 @@ bool IsExistingFile(const char* pszPath)
     return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Names the system takes for devices, whatever extension follows them.
+const char* const g_arrDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+
+bool IsDeviceName(const char* pch, size_t cch)
+{
+    // The name before the first dot, without the blanks that end it.
+    size_t nBase = 0;
+    while (nBase < cch && pch[nBase] != '.')
+        nBase++;
+    while (nBase > 0 && pch[nBase - 1] == ' ')
+        nBase--;
+    std::string strBase(pch, nBase);
+    CharUpperBuffA(&strBase[0], static_cast<DWORD>(strBase.size()));
+    for (const char* pszDevice : g_arrDeviceNames) {
+        if (strBase == pszDevice)
+            return true;
+    }
+    // COM0 to COM9 and LPT0 to LPT9, also with the superscript digits.
+    if (strBase.size() == 4 && (strBase.compare(0, 3, "COM") == 0 || strBase.compare(0, 3, "LPT") == 0)) {
+        unsigned char ch = static_cast<unsigned char>(strBase[3]);
+        return (ch >= '0' && ch <= '9') || ch == 0xB9 || ch == 0xB2 || ch == 0xB3;
+    }
+    return false;
+}
+
+// One step of a relative path that stays where it is: not empty, no
+// characters the system gives a meaning (drive and stream colons, wildcards,
+// control characters), not ending in a dot or blank (which the system drops,
+// so "." and ".." and their disguises are out), and no device.
+bool IsPlainName(const char* pch, size_t cch)
+{
+    if (cch == 0 || cch >= MAX_PATH || pch[cch - 1] == '.' || pch[cch - 1] == ' ')
+        return false;
+    for (size_t i = 0; i < cch; i++) {
+        unsigned char ch = static_cast<unsigned char>(pch[i]);
+        if (ch < 0x20 || strchr("<>:\"|?*", ch))
+            return false;
+    }
+    return !IsDeviceName(pch, cch);
+}
+
+// The full form of a path, empty when the system cannot give one.
+std::string GetFullPath(const char* pszPath)
+{
+    DWORD nLength = GetFullPathNameA(pszPath, 0, nullptr, nullptr);
+    if (nLength == 0)
+        return std::string();
+    std::string strFull(nLength, '\0');
+    nLength = GetFullPathNameA(pszPath, nLength, &strFull[0], nullptr);
+    if (nLength == 0 || nLength >= strFull.size())
+        return std::string();
+    strFull.resize(nLength);
+    return strFull;
+}
+
+// Whether the system resolves strPath to a place inside strFolder.
+bool IsPathInsideFolder(const char* pszFolder, const char* pszPath)
+{
+    std::string strFolder = GetFullPath(pszFolder), strPath = GetFullPath(pszPath);
+    if (strFolder.empty() || strPath.empty())
+        return false;
+    if (strFolder.back() != '\\')
+        strFolder += '\\';
+    return strPath.size() > strFolder.size() &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, strPath.c_str(), static_cast<int>(strFolder.size()),
+                          strFolder.c_str(), static_cast<int>(strFolder.size())) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 CXTPSkinThemeFile::CXTPSkinThemeFile(CXTPSkinEngine* pEngine)
-    : m_pszTextPos(nullptr), m_pszTextEnd(nullptr), m_hModule(nullptr), m_pEngine(pEngine), m_pIniFile(nullptr)
+    : m_pszTextPos(nullptr), m_pszTextEnd(nullptr), m_hModule(nullptr), m_pEngine(pEngine), m_pIniFile(nullptr),
+      m_nImageBytes(0)
 {
 }
 
@@ -83,8 +153,18 @@ CString CXTPSkinThemeFile::GetResourceName(const char* pszFileName)
 BOOL CXTPSkinThemeFile::Open(const char* pszPath, const char* pszIniFileName)
 {
     Close();
-    m_strThemePath = pszPath;
-    m_strIniFileName = pszIniFileName;
+    try {
+        m_strThemePath = pszPath;
+        m_strIniFileName = pszIniFileName;
+        return OpenPackage();
+    } catch (const std::bad_alloc&) {
+        Close();
+        return FALSE;
+    }
+}
+
+BOOL CXTPSkinThemeFile::OpenPackage()
+{
     if (m_strThemePath.IsEmpty())
         return FALSE;
 
@@ -100,7 +180,10 @@ BOOL CXTPSkinThemeFile::Open(const char* pszPath, const char* pszIniFileName)
         }
     }
 
-    m_hModule = LoadLibraryA(m_strThemePath);
+    // A package is data: it is mapped for its resources only, so nothing of
+    // it runs in the program (no entry point, TLS callback or import). A file
+    // the system will not map as an image is read as a plain data file.
+    m_hModule = LoadLibraryExA(m_strThemePath, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!m_hModule)
         m_hModule = LoadLibraryExA(m_strThemePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!m_hModule)
@@ -185,16 +268,61 @@ void CXTPSkinThemeFile::Close()
     // The text lives in the module just released.
     m_pszTextPos = nullptr;
     m_pszTextEnd = nullptr;
+    m_setFailedImages.clear();
+    m_nImageBytes = 0;
+}
+
+BOOL CXTPSkinThemeFile::IsNameInsideFolder(const char* pszFileName)
+{
+    if (!pszFileName || !*pszFileName)
+        return FALSE;
+    const char* pszPart = pszFileName;
+    for (;;) {
+        const char* pszEnd = pszPart;
+        while (*pszEnd && *pszEnd != '\\' && *pszEnd != '/')
+            pszEnd++;
+        if (!IsPlainName(pszPart, static_cast<size_t>(pszEnd - pszPart)))
+            return FALSE;
+        if (!*pszEnd)
+            return TRUE;
+        pszPart = pszEnd + 1;
+    }
 }
 
 CXTPSkinThemeImage* CXTPSkinThemeFile::LoadImage(const char* pszImageFile)
 {
     if (!pszImageFile || !*pszImageFile)
         return nullptr;
+    try {
+        std::string strKey(pszImageFile);
+        CharUpperBuffA(&strKey[0], static_cast<DWORD>(strKey.size()));
+        if (m_setFailedImages.count(strKey))
+            return nullptr;
+        CXTPSkinThemeImage* pImage = LoadPackageImage(pszImageFile);
+        if (pImage) {
+            unsigned long long nBytes = static_cast<unsigned long long>(pImage->GetWidth()) * pImage->GetHeight() * 4;
+            if (nBytes > XTP_MAX_THEME_IMAGE_BYTES - m_nImageBytes) {
+                delete pImage;
+                pImage = nullptr;
+            } else {
+                m_nImageBytes += nBytes;
+            }
+        }
+        if (!pImage)
+            m_setFailedImages.insert(strKey);
+        return pImage;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
+CXTPSkinThemeImage* CXTPSkinThemeFile::LoadPackageImage(const char* pszImageFile)
+{
     if (m_pIniFile) {
+        if (!IsNameInsideFolder(pszImageFile))
+            return nullptr;
         CString strPath = m_strThemePath + "\\" + pszImageFile;
-        if (!IsExistingFile(strPath))
+        if (!IsPathInsideFolder(m_strThemePath, strPath) || !IsExistingFile(strPath))
             return nullptr;
         CXTPSkinThemeImage* pImage = new (std::nothrow) CXTPSkinThemeImage(m_pEngine);
         if (pImage && !pImage->LoadFromFile(strPath)) {
@@ -224,7 +352,11 @@ CXTPSkinThemeSchema* CXTPSkinThemeFile::CreateSchema()
 {
     // Office 2007 style packages (IsOffice2007Style) are read by the
     // standard schema too, until the Office 2007 schema exists.
-    return new (std::nothrow) CXTPSkinThemeSchema(m_pEngine);
+    try {
+        return new CXTPSkinThemeSchema(m_pEngine);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 HRESULT XTPSkinGetCurrentThemeName(const CXTPSkinThemeFile* pThemeFile, LPWSTR pszThemeFileName,

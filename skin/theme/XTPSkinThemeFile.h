@@ -6,6 +6,9 @@
 
 #include "Afx.h"
 
+#include <set>
+#include <string>
+
 class CXTPSkinEngine;
 class CXTPSkinThemeImage;
 class CXTPSkinThemeSchema;
@@ -28,7 +31,11 @@ public:
     virtual BOOL ReadLine(CString& strLine);
     // Releases the module or the INI file.
     virtual void Close();
-    // Loads one image of the theme (owned by the caller), or null.
+    // Loads one image of the theme (owned by the caller), or null. An image
+    // that cannot be loaded is not tried again while the package is open.
+    // In folder form only files inside the folder are read. All images
+    // loaded while the package is open share a budget of
+    // XTP_MAX_THEME_IMAGE_BYTES.
     virtual CXTPSkinThemeImage* LoadImage(const char* pszImageFile);
     // A new schema for this theme (owned by the caller): the Office 2007
     // style when the package's string 5000 names it, else the standard one.
@@ -52,6 +59,11 @@ public:
     // Every "." and "\" of a file name replaced by "_", the form resource
     // names of the package take.
     static CString GetResourceName(const char* pszFileName);
+    // Whether an image name of a folder-form theme names a file inside the
+    // folder: a relative path of plain names. Drive letters, UNC and device
+    // paths, "." and ".." steps, stream names and reserved device names
+    // (CON, NUL, COM1, ...) do not.
+    static BOOL IsNameInsideFolder(const char* pszFileName);
 
 protected:
     // Makes the UTF-16 text of cbSize bytes at pData the text ReadLine hands
@@ -65,7 +77,21 @@ protected:
     CString m_strIniFileName;
     CXTPSkinEngine* m_pEngine;
     CStdioFile* m_pIniFile;
+
+private:
+    BOOL OpenPackage();
+    CXTPSkinThemeImage* LoadPackageImage(const char* pszImageFile);
+
+    // Upper-cased names of the images that could not be loaded, and the
+    // bytes of the images loaded, since the package was opened.
+    std::set<std::string> m_setFailedImages;
+    unsigned long long m_nImageBytes;
 };
+
+// The pixel bytes (32 bits a pixel) all images of one open theme package may
+// take together: the images of real themes take a few megabytes (Wine's
+// light.msstyles, all 482 of them, 7.3 MB).
+constexpr unsigned long long XTP_MAX_THEME_IMAGE_BYTES = 64ULL * 1024 * 1024;
 
 // The answer to GetCurrentThemeName while the theme of pThemeFile is in use:
 // the package path and a colour name derived from its INI name; the size

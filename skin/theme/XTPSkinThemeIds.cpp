@@ -414,9 +414,8 @@ const CNameIndex::Entry* Lookup(char chKind, const char* pszFirst, char chSep = 
 {
     if (!pszFirst || (chSep && !pszSecond))
         return nullptr;
-    std::string strKey;
-    strKey.reserve(64);
-    strKey += chKind;
+    // Most keys fit the string's own buffer and need no memory.
+    std::string strKey(1, chKind);
     AppendUpper(strKey, pszFirst);
     if (chSep) {
         strKey += chSep;

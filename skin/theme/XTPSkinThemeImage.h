@@ -110,6 +110,9 @@ protected:
     // right-to-left memory context), its bitmap coordinates run from the
     // right; solid areas are kept in unmirrored coordinates.
     BOOL m_bSourceMirrored;
+    // While the pieces are drawn: the part of the destination that can be
+    // seen (inside its clip box).
+    RECT m_rcVisible;
     HDC m_hMemDC;
     HGDIOBJ m_hMemDCOld;
 };

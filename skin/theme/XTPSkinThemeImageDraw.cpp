@@ -5,6 +5,7 @@
 
 #include "XTPSkinBitmap.h"
 #include "XTPSkinEngine.h"
+#include "XTPSkinThemeGeometry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,19 +78,33 @@ inline BOOL IsMirroredLayout(DWORD dwLayout)
     return (dwLayout & LAYOUT_RTL) != 0;
 }
 
+using xtpgeometry::IsEmpty;
+
+// Sizes of rectangles that have been held within the drawing range (or lie
+// inside a bitmap): they fit an int.
 inline int Width(const RECT& rc)
 {
-    return rc.right - rc.left;
+    return static_cast<int>(xtpgeometry::Width(rc));
 }
 
 inline int Height(const RECT& rc)
 {
-    return rc.bottom - rc.top;
+    return static_cast<int>(xtpgeometry::Height(rc));
 }
 
-inline BOOL IsEmpty(const RECT& rc)
+// Sizing margins as widths: negative ones cut nothing.
+RECT GetMarginWidths(const RECT& rcMargins)
 {
-    return rc.left >= rc.right || rc.top >= rc.bottom;
+    return RECT{std::max(0L, rcMargins.left), std::max(0L, rcMargins.top), std::max(0L, rcMargins.right),
+                std::max(0L, rcMargins.bottom)};
+}
+
+// Whether margins of these widths fit a source frame: the two of each
+// direction together no larger than the frame.
+bool MarginsFit(const RECT& rcSrc, const RECT& m)
+{
+    return xtpgeometry::Height(rcSrc) >= static_cast<long long>(m.top) + m.bottom &&
+           xtpgeometry::Width(rcSrc) >= static_cast<long long>(m.left) + m.right;
 }
 
 // A fill without a brush: an opaque, empty text output.
@@ -142,11 +157,17 @@ void CXTPSkinThemeImage::PrepareFrames(int nImageCount, BOOL bHorizontal, const 
     if (bHorizontal)
         return;
 
-    // Margins that make no sense as widths cut nothing.
-    int nLeft = std::max(0L, rcSizingMargins.left), nTop = std::max(0L, rcSizingMargins.top);
-    int nRight = std::max(0L, rcSizingMargins.right), nBottom = std::max(0L, rcSizingMargins.bottom);
+    // Margins that make no sense as widths cut nothing; margins wider than
+    // the bitmap cut it all.
+    RECT m = GetMarginWidths(rcSizingMargins);
+    int nLeft = std::min<LONG>(m.left, m_nWidth), nRight = std::min<LONG>(m.right, m_nWidth);
+    int nTop = std::min<LONG>(m.top, m_nHeight), nBottom = std::min<LONG>(m.bottom, m_nHeight);
     BOOL bMargins = nLeft || nTop || nRight || nBottom;
+    // Frames of no rows hold nothing to find, however many the theme asks
+    // for: the work is bounded by the bitmap's own rows.
     int nFrameHeight = m_nHeight / nImageCount;
+    if (nFrameHeight == 0)
+        return;
     int W = m_nWidth;
     for (int i = 0; i < nImageCount; i++) {
         int nFrameTop = i * nFrameHeight, nFrameBottom = (i + 1) * nFrameHeight;
@@ -230,29 +251,41 @@ BOOL CXTPSkinThemeImage::FillSolidArea(HDC hDC, const RECT& rcDest, const SOLIDA
     return FALSE;
 }
 
-int CXTPSkinThemeImage::Draw(HDC hDC, const RECT& rcDest, const RECT& rcSrc, const RECT& rcSizingMargins,
+int CXTPSkinThemeImage::Draw(HDC hDC, const RECT& rcDestIn, const RECT& rcSrc, const RECT& rcSizingMargins,
                              COLORREF clrTransparent, int nSizingType, BOOL bBorderOnly)
 {
     if (!m_hBitmap || !hDC)
         return FALSE;
-    if (Height(rcSrc) < rcSizingMargins.top + rcSizingMargins.bottom)
+    // Only what lies in the bitmap can be drawn, and only margins that fit
+    // the frame in both directions.
+    if (rcSrc.left < 0 || rcSrc.top < 0 || rcSrc.right > m_nWidth || rcSrc.bottom > m_nHeight)
         return FALSE;
+    RECT rcMargins = GetMarginWidths(rcSizingMargins);
+    if (!MarginsFit(rcSrc, rcMargins))
+        return FALSE;
+    // Any rectangle a caller gives is held within the range GDI draws in.
+    RECT rcDest = xtpgeometry::Clamp(rcDestIn);
+    if (IsEmpty(rcDest))
+        return TRUE;
 
     const SOLIDAREA* pArea = FindSolidArea(rcSrc);
     if (pArea && FillSolidArea(hDC, rcDest, *pArea, clrTransparent))
         return TRUE;
 
     if (clrTransparent == (COLORREF)-1 || m_bAlpha) {
-        DrawNineGrid(hDC, rcDest, rcSrc, rcSizingMargins, nSizingType, bBorderOnly);
+        DrawNineGrid(hDC, rcDest, rcSrc, rcMargins, nSizingType, bBorderOnly);
         return TRUE;
     }
 
     // A transparent colour: draw into a bitmap filled with that colour, then
-    // copy everything but that colour.
+    // copy everything but that colour. The bitmap covers only what can be
+    // seen of the destination; the picture is placed in it as it lies in
+    // the destination.
     FilterColors(clrTransparent);
-    int nWidth = Width(rcDest), nHeight = Height(rcDest);
-    if (nWidth <= 0 || nHeight <= 0)
+    RECT rcVisible;
+    if (!xtpgeometry::GetVisiblePart(hDC, rcDest, rcVisible))
         return TRUE;
+    int nWidth = Width(rcVisible), nHeight = Height(rcVisible);
     HDC hTempDC = CreateCompatibleDC(hDC);
     HBITMAP hTemp = hTempDC ? CreateCompatibleBitmap(hDC, nWidth, nHeight) : nullptr;
     if (!hTemp) {
@@ -267,9 +300,11 @@ int CXTPSkinThemeImage::Draw(HDC hDC, const RECT& rcDest, const RECT& rcSrc, con
     if (GetDCLayout(hTempDC) != dwLayout)
         SetDCLayout(hTempDC, dwLayout);
     RECT rcTemp = {0, 0, nWidth, nHeight};
+    RECT rcGrid = rcDest;
+    OffsetRect(&rcGrid, -rcVisible.left, -rcVisible.top);
     FillSolid(hTempDC, rcTemp, clrTransparent);
-    DrawNineGrid(hTempDC, rcTemp, rcSrc, rcSizingMargins, nSizingType, bBorderOnly);
-    TransparentBlendRect(hDC, rcDest, hTempDC, rcTemp, clrTransparent);
+    DrawNineGrid(hTempDC, rcGrid, rcSrc, rcMargins, nSizingType, bBorderOnly);
+    TransparentBlendRect(hDC, rcVisible, hTempDC, rcTemp, clrTransparent);
     SelectObject(hTempDC, hOld);
     DeleteObject(hTemp);
     DeleteDC(hTempDC);
@@ -282,12 +317,12 @@ void CXTPSkinThemeImage::DrawNineGrid(HDC hDC, const RECT& rcDest, const RECT& r
     if (!m_hBitmap)
         return;
     // Negative margins would cut pieces outside the frame.
-    RECT m = {std::max(0L, rcMargins.left), std::max(0L, rcMargins.top), std::max(0L, rcMargins.right),
-              std::max(0L, rcMargins.bottom)};
-    if (Height(rcSrcFrame) < m.top + m.bottom)
+    RECT m = GetMarginWidths(rcMargins);
+    if (!MarginsFit(rcSrcFrame, m))
         return;
     FilterColors((COLORREF)-1);
-    if (IsEmpty(rcDest))
+    // Tiles are laid only where they can be seen.
+    if (!xtpgeometry::GetVisiblePart(hDC, rcDest, m_rcVisible))
         return;
 
     int nOldStretchMode = SetStretchBltMode(hDC, COLORONCOLOR);
@@ -419,14 +454,22 @@ BOOL CXTPSkinThemeImage::DrawPiece(HDC hDC, const RECT& rcDest, HDC hSrcDC, cons
 
     int nStepHeight = (nTileFlags & 1) && nSrcHeight <= nDestHeight ? nSrcHeight : nDestHeight;
     int nStepWidth = (nTileFlags & 2) && nSrcWidth <= nDestWidth ? nSrcWidth : nDestWidth;
-    for (int x = rcDest.left; x < rcDest.right; x += nStepWidth) {
-        int nWidth = std::min(nStepWidth, static_cast<int>(rcDest.right) - x);
+    // Only the tiles that meet the visible part are drawn, from the first
+    // of them on; positions are counted in 64 bits.
+    RECT rcVisible;
+    if (!IntersectRect(&rcVisible, &rcDest, &m_rcVisible))
+        return TRUE;
+    long long xFirst = rcDest.left + (rcVisible.left - rcDest.left) / nStepWidth * static_cast<long long>(nStepWidth);
+    long long yFirst = rcDest.top + (rcVisible.top - rcDest.top) / nStepHeight * static_cast<long long>(nStepHeight);
+    for (long long x = xFirst; x < rcVisible.right; x += nStepWidth) {
+        int nWidth = static_cast<int>(std::min<long long>(nStepWidth, rcDest.right - x));
         // The last tile is cut, not stretched.
         int nTileSrcWidth = nWidth < nStepWidth ? nWidth : nSrcWidth;
-        for (int y = rcDest.top; y < rcDest.bottom; y += nStepHeight) {
-            int nHeight = std::min(nStepHeight, static_cast<int>(rcDest.bottom) - y);
+        for (long long y = yFirst; y < rcVisible.bottom; y += nStepHeight) {
+            int nHeight = static_cast<int>(std::min<long long>(nStepHeight, rcDest.bottom - y));
             int nTileSrcHeight = nHeight < nStepHeight ? nHeight : nSrcHeight;
-            RECT rcTileDest = {x, y, x + nWidth, y + nHeight};
+            RECT rcTileDest = {static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + nWidth),
+                               static_cast<LONG>(y + nHeight)};
             RECT rcTileSrc = {rcSrc.left, rcSrc.top, rcSrc.left + nTileSrcWidth, rcSrc.top + nTileSrcHeight};
             BlitPiece(hDC, rcTileDest, hSrcDC, rcTileSrc);
         }
@@ -496,8 +539,9 @@ void CXTPSkinThemeImage::Flip()
     m_bFlipped = !m_bFlipped;
 }
 
-BOOL AlphaBlendRect(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const RECT& rcSrc)
+BOOL AlphaBlendRect(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const RECT& rcSrcIn)
 {
+    RECT rcDest = xtpgeometry::Clamp(rcDestIn), rcSrc = xtpgeometry::Clamp(rcSrcIn);
     if (IsEmpty(rcDest) || IsEmpty(rcSrc))
         return TRUE;
     const CXTPSystemDrawing& sys = GetSystemDrawing();
@@ -512,16 +556,23 @@ BOOL AlphaBlendRect(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const RECT& rcS
     return SoftwareAlphaBlend(hDestDC, rcDest, hSrcDC, rcSrc);
 }
 
-BOOL SoftwareAlphaBlend(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const RECT& rcSrc)
+BOOL SoftwareAlphaBlend(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const RECT& rcSrcIn)
 {
-    int nWidth = Width(rcDest), nHeight = Height(rcDest);
-    if (nWidth <= 0 || nHeight <= 0 || IsEmpty(rcSrc))
+    RECT rcDest = xtpgeometry::Clamp(rcDestIn), rcSrc = xtpgeometry::Clamp(rcSrcIn);
+    if (IsEmpty(rcDest) || IsEmpty(rcSrc))
         return TRUE;
+    // Only the part of the destination that can be seen is blended.
+    RECT rcVisible;
+    if (!xtpgeometry::GetVisiblePart(hDestDC, rcDest, rcVisible))
+        return TRUE;
+    int nWidth = Width(rcVisible), nHeight = Height(rcVisible);
 
     // The source stretched to the destination's size and a copy of the
-    // destination, both as plain 32-bit pixels. The copies go through the
-    // system's own copying, so a right-to-left destination mirrors the
-    // source exactly as a copy with BitBlt would.
+    // destination, both as plain 32-bit pixels, of the visible part. The
+    // copies go through the system's own copying, so a right-to-left
+    // destination mirrors the source exactly as a copy with BitBlt would
+    // (logical positions stay where they are).
+    int xOffset = rcVisible.left - rcDest.left, yOffset = rcVisible.top - rcDest.top;
     BYTE* pSrc = nullptr;
     BYTE* pDest = nullptr;
     HBITMAP hSrc = CreateDib32(hDestDC, nWidth, nHeight, &pSrc);
@@ -533,10 +584,10 @@ BOOL SoftwareAlphaBlend(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const RECT&
             SetDCLayout(hMemDC, 0);
         HGDIOBJ hOld = SelectObject(hMemDC, hSrc);
         SetStretchBltMode(hMemDC, COLORONCOLOR);
-        bResult = StretchBlt(hMemDC, 0, 0, nWidth, nHeight, hSrcDC, rcSrc.left, rcSrc.top, Width(rcSrc),
-                             Height(rcSrc), SRCCOPY);
+        bResult = StretchBlt(hMemDC, -xOffset, -yOffset, Width(rcDest), Height(rcDest), hSrcDC, rcSrc.left,
+                             rcSrc.top, Width(rcSrc), Height(rcSrc), SRCCOPY);
         SelectObject(hMemDC, hDest);
-        bResult = bResult && BitBlt(hMemDC, 0, 0, nWidth, nHeight, hDestDC, rcDest.left, rcDest.top, SRCCOPY);
+        bResult = bResult && BitBlt(hMemDC, 0, 0, nWidth, nHeight, hDestDC, rcVisible.left, rcVisible.top, SRCCOPY);
         GdiFlush();
         if (bResult) {
             size_t nBytes = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4;
@@ -547,7 +598,7 @@ BOOL SoftwareAlphaBlend(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const RECT&
                     pDest[i + c] = static_cast<BYTE>(nValue > 255 ? 255 : nValue);
                 }
             }
-            bResult = BitBlt(hDestDC, rcDest.left, rcDest.top, nWidth, nHeight, hMemDC, 0, 0, SRCCOPY);
+            bResult = BitBlt(hDestDC, rcVisible.left, rcVisible.top, nWidth, nHeight, hMemDC, 0, 0, SRCCOPY);
         }
         SelectObject(hMemDC, hOld);
     }
@@ -560,8 +611,10 @@ BOOL SoftwareAlphaBlend(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const RECT&
     return bResult;
 }
 
-BOOL TransparentBlendRect(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const RECT& rcSrc, COLORREF clrTransparent)
+BOOL TransparentBlendRect(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const RECT& rcSrcIn,
+                          COLORREF clrTransparent)
 {
+    RECT rcDest = xtpgeometry::Clamp(rcDestIn), rcSrc = xtpgeometry::Clamp(rcSrcIn);
     if (IsEmpty(rcDest) || IsEmpty(rcSrc))
         return TRUE;
     const CXTPSystemDrawing& sys = GetSystemDrawing();
@@ -572,8 +625,10 @@ BOOL TransparentBlendRect(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const REC
     return MaskTransparentBlt(hDestDC, rcDest, hSrcDC, rcSrc, clrTransparent);
 }
 
-BOOL MaskTransparentBlt(HDC hDestDC, const RECT& rcDest, HDC hSrcDC, const RECT& rcSrc, COLORREF clrTransparent)
+BOOL MaskTransparentBlt(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const RECT& rcSrcIn,
+                        COLORREF clrTransparent)
 {
+    RECT rcDest = xtpgeometry::Clamp(rcDestIn), rcSrc = xtpgeometry::Clamp(rcSrcIn);
     int nSrcWidth = Width(rcSrc), nSrcHeight = Height(rcSrc);
     if (IsEmpty(rcDest) || nSrcWidth <= 0 || nSrcHeight <= 0)
         return TRUE;

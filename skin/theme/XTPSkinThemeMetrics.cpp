@@ -120,7 +120,8 @@ void CXTPSkinThemeMetrics::RefreshMetrics()
         return;
     }
 
-    int nClassId = GetClassId("SYSMETRICS");
+    // The id of "SYSMETRICS", without a name lookup (which needs memory).
+    const int nClassId = XTP_SKINCLASS_SYSMETRICS;
 
     NONCLIENTMETRICSA ncm = {};
     ncm.cbSize = XTP_NONCLIENTMETRICS_SIZE;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -113,10 +114,16 @@ CXTPSkinThemeSchema::~CXTPSkinThemeSchema()
 int CXTPSkinThemeSchema::ParseIni(CXTPSkinThemeFile* pThemeFile)
 {
     if (pThemeFile) {
-        DWORD nSectionKey = 0;
-        CString strLine;
-        while (pThemeFile->ReadLine(strLine))
-            ParseLine(strLine, nSectionKey);
+        try {
+            DWORD nSectionKey = 0;
+            CString strLine;
+            while (pThemeFile->ReadLine(strLine))
+                ParseLine(strLine, nSectionKey);
+        } catch (const std::bad_alloc&) {
+            // A theme only partly read is no theme.
+            m_mapValues.clear();
+            return -1;
+        }
     }
 
     int nAlphaLevel = 0;

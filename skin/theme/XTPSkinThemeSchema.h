@@ -48,8 +48,9 @@ public:
     CXTPSkinThemeSchema(const CXTPSkinThemeSchema&) = delete;
     CXTPSkinThemeSchema& operator=(const CXTPSkinThemeSchema&) = delete;
 
-    // Fills the value map from every line of the theme file. Never fails:
-    // lines it cannot use are skipped. Returns 0.
+    // Fills the value map from every line of the theme file. Lines it cannot
+    // use are skipped. Returns 0; -1 only when memory ran out, and then the
+    // schema must not be used.
     int ParseIni(CXTPSkinThemeFile* pThemeFile);
     // Parses one line of INI text; nSectionKey carries the current section
     // from line to line (0 before the first usable header).
@@ -92,6 +93,9 @@ public:
     int GetBorderCount(DWORD dwStyle, DWORD dwExStyle, BOOL bFrameLines, BOOL bClientEdge);
 
 protected:
+    // DrawThemeBackground once the rectangle is held within the drawing
+    // range; allocation failures leave it as exceptions.
+    BOOL DrawBackground(HDC hDC, CXTPSkinThemeClass* pClass, int nPartId, int nStateId, const RECT& rc);
     // A solid border and fill.
     BOOL DrawBorderFill(HDC hDC, CXTPSkinThemeClass* pClass, int nPartId, int nStateId, const RECT* pRect);
     // The glyph bitmap, at its own size, centred in *pRect less the content

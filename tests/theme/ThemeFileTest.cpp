@@ -184,20 +184,80 @@ TEST_F(ThemePackageTest, SecondOpenFreesTheFirstModule)
     ASSERT_TRUE(file.Open(strFirst.c_str(), "a.ini"));
     HMODULE hFirst = file.GetThemeModule();
     ASSERT_NE(hFirst, nullptr);
-    EXPECT_EQ(GetModuleHandleA(strFirst.c_str()), hFirst) << "a resource-only module loads as a module";
+    EXPECT_TRUE(IsModuleMapped(hFirst, strFirst));
+    EXPECT_EQ(GetModuleHandleA(strFirst.c_str()), nullptr) << "a package is mapped as data, not loaded as a module";
 
     // Even a failing second Open releases the first package.
     EXPECT_FALSE(file.Open(strSecond.c_str(), "missing.ini"));
-    EXPECT_EQ(GetModuleHandleA(strFirst.c_str()), nullptr);
+    EXPECT_FALSE(IsModuleMapped(hFirst, strFirst));
     CString strLine;
     EXPECT_FALSE(file.ReadLine(strLine)) << "no text is read from a released module";
 
     ASSERT_TRUE(file.Open(strFirst.c_str(), "a.ini"));
+    hFirst = file.GetThemeModule();
     ASSERT_TRUE(file.Open(strSecond.c_str(), "a.ini"));
-    EXPECT_EQ(GetModuleHandleA(strFirst.c_str()), nullptr);
+    HMODULE hSecond = file.GetThemeModule();
+    EXPECT_FALSE(IsModuleMapped(hFirst, strFirst));
+    EXPECT_TRUE(IsModuleMapped(hSecond, strSecond));
     file.Close();
-    EXPECT_EQ(GetModuleHandleA(strSecond.c_str()), nullptr);
+    EXPECT_FALSE(IsModuleMapped(hSecond, strSecond));
     EXPECT_EQ(file.GetThemeModule(), nullptr);
+}
+
+TEST_F(ThemePackageTest, PackagesWithCodeAreReadAsDataOnly)
+{
+    // A real DLL with an entry point, a TLS callback and an import, carrying
+    // a whole theme: its resources serve as any package's do, and none of
+    // its code runs.
+    std::string strDll = GetEnv("TAVMIO_HOSTILE_THEME_DLL");
+    ASSERT_TRUE(FileExists(strDll)) << "the hostile theme module is not built: " << strDll;
+    std::string strPath = m_folder.File("Hostile.msstyles");
+    CPackageWriter writer(strPath, strDll);
+    writer.Add("TEXTFILE", "THEMES_INI", Utf16("[File.NormalBlue]\r\n"));
+    writer.Add("TEXTFILE", "NORMALBLUE_INI", Utf16("[Button]\r\nImageFile = Pic.png\r\nBorderSize = 4\r\n"));
+    writer.Add("PNG", "PIC_PNG", MakePng(2, 1, 8, 6, {Bytes("\x10\x20\x30\xFF\x40\x50\x60\x80", 8)}));
+    writer.AddString(5000, "Office 2007 Style");
+    ASSERT_TRUE(writer.Write());
+    // Written over the module, the resources leave its code where it was.
+    HMODULE hCheck = LoadLibraryExA(strPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(hCheck, nullptr);
+    const IMAGE_DOS_HEADER* pDos =
+        reinterpret_cast<const IMAGE_DOS_HEADER*>(reinterpret_cast<UINT_PTR>(hCheck) & ~static_cast<UINT_PTR>(3));
+    const IMAGE_NT_HEADERS* pNt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(pDos) + pDos->e_lfanew);
+    EXPECT_NE(pNt->OptionalHeader.AddressOfEntryPoint, 0u);
+    EXPECT_NE(pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS].Size, 0u);
+    EXPECT_NE(pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].Size, 0u);
+    FreeLibrary(hCheck);
+    ASSERT_EQ(GetModuleHandleA("msacm32.dll"), nullptr) << "the module's import is loaded already: no proof";
+
+    for (const char* pszIni : {static_cast<const char*>(nullptr), "NormalBlue.ini"}) {
+        SCOPED_TRACE(pszIni ? pszIni : "default variant");
+        CXTPSkinThemeFile file;
+        ASSERT_TRUE(file.Open(strPath.c_str(), pszIni));
+        EXPECT_EQ(GetEnv("TAVMIO_HOSTILE_THEME_MAIN"), "") << "its entry point ran";
+        EXPECT_EQ(GetEnv("TAVMIO_HOSTILE_THEME_TLS"), "") << "its TLS callback ran";
+        EXPECT_EQ(GetModuleHandleA("msacm32.dll"), nullptr) << "its imports were loaded";
+        EXPECT_EQ(GetModuleHandleA(strPath.c_str()), nullptr);
+
+        EXPECT_EQ(ReadAllLines(file), (std::vector<std::string>{"[Button]", "ImageFile = Pic.png", "BorderSize = 4"}));
+        EXPECT_TRUE(file.IsOffice2007Style());
+        std::unique_ptr<CXTPSkinThemeImage> pImage(file.LoadImage("PIC.PNG"));
+        ASSERT_NE(pImage, nullptr);
+        EXPECT_EQ(pImage->GetWidth(), 2);
+        EXPECT_TRUE(pImage->HasAlpha());
+        wchar_t szName[MAX_PATH] = L"", szColor[64] = L"";
+        EXPECT_EQ(XTPSkinGetCurrentThemeName(&file, szName, MAX_PATH, szColor, 64, nullptr, 0), S_OK);
+        EXPECT_EQ(std::wstring(szName), std::wstring(strPath.begin(), strPath.end()));
+        EXPECT_EQ(std::wstring(szColor), L"normalcolor");
+    }
+    // The same module loaded as a program library does run: the marks above
+    // can be seen.
+    HMODULE hLoaded = LoadLibraryA(strPath.c_str());
+    ASSERT_NE(hLoaded, nullptr);
+    EXPECT_EQ(GetEnv("TAVMIO_HOSTILE_THEME_MAIN"), "ran");
+    EXPECT_EQ(GetEnv("TAVMIO_HOSTILE_THEME_TLS"), "ran");
+    FreeLibrary(hLoaded);
 }
 
 TEST_F(ThemePackageTest, ModuleImagesAndMissingPackages)
@@ -463,7 +523,12 @@ TEST_F(OwnPackageTest, OpensWithItsDefaultVariantAndLoadsEveryImage)
     CXTPSkinThemeFile file;
     ASSERT_TRUE(file.Open(m_strPath.c_str(), nullptr));
     EXPECT_EQ(file.GetIniName().Str(), "Daylight_ini");
-    EXPECT_EQ(GetModuleHandleA(m_strPath.c_str()), file.GetThemeModule()) << "a module the loader accepts";
+    EXPECT_TRUE(IsModuleMapped(file.GetThemeModule(), m_strPath));
+    EXPECT_EQ(GetModuleHandleA(m_strPath.c_str()), nullptr) << "mapped as data, not loaded as a module";
+    HMODULE hLoaded = LoadLibraryA(m_strPath.c_str());
+    EXPECT_NE(hLoaded, nullptr) << "a module the loader accepts";
+    if (hLoaded)
+        FreeLibrary(hLoaded);
     char szStyle[200] = "";
     EXPECT_GT(LoadStringA(file.GetThemeModule(), 5000, szStyle, sizeof(szStyle)), 0);
     EXPECT_STREQ(szStyle, "Tavmio Daylight Style");

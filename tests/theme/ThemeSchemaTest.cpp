@@ -492,7 +492,7 @@ TEST_F(ThemeClassTest, ColourFiltersApplyToThemeColoursOnly)
     EXPECT_EQ(clr, RGB(1, 2, 3) ^ 0xFFFFFF);
 }
 
-TEST_F(ThemeClassTest, ImagesAreCachedAndMissingOnesTriedAgain)
+TEST_F(ThemeClassTest, ImagesAreCachedAndMissingOnesRememberedUntilTheNextLoad)
 {
     Load({"[Button]", "ImageFile = pic.bmp"});
     CXTPSkinThemeClass* pButton = m_pEngine->GetThemeClass("BUTTON");
@@ -500,10 +500,16 @@ TEST_F(ThemeClassTest, ImagesAreCachedAndMissingOnesTriedAgain)
     EXPECT_EQ(pButton->GetImage(""), nullptr);
     EXPECT_EQ(pButton->GetImage("PIC.BMP"), nullptr);
 
+    // A failed load is not tried again on every draw while the theme is
+    // loaded, by this class or another; the next load of the theme tries.
     std::vector<uint32_t> pixels(6, 0x00336699);
     ASSERT_TRUE(WriteBytes(m_folder.File("pic.bmp"), MakeBmpFile(MakePackedDib(3, 2, 24, pixels))));
+    EXPECT_EQ(pButton->GetImage("PIC.BMP"), nullptr);
+    EXPECT_EQ(m_pEngine->GetThemeClass("EDIT")->GetImage("pic.bmp"), nullptr);
+    Load({"[Button]", "ImageFile = pic.bmp"});
+    pButton = m_pEngine->GetThemeClass("BUTTON");
     CXTPSkinThemeImage* pImage = pButton->GetImage("PIC.BMP");
-    ASSERT_NE(pImage, nullptr) << "a failed load is not remembered";
+    ASSERT_NE(pImage, nullptr);
     EXPECT_EQ(pImage->GetWidth(), 3);
     EXPECT_EQ(pImage->GetHeight(), 2);
     EXPECT_FALSE(pImage->HasAlpha());

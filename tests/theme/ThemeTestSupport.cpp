@@ -3,6 +3,7 @@
 #include <psapi.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace themetest {
@@ -41,7 +42,8 @@ Bytes Utf16(const std::string& strText, bool bByteOrderMark)
     return data;
 }
 
-CPackageWriter::CPackageWriter(const std::string& strPath) : m_strPath(strPath)
+CPackageWriter::CPackageWriter(const std::string& strPath, const std::string& strBase)
+    : m_strPath(strPath), m_strBase(strBase)
 {
 }
 
@@ -62,7 +64,7 @@ void CPackageWriter::AddString(UINT nId, const std::string& strText)
 
 bool CPackageWriter::Write()
 {
-    std::string strBase = OwnPackagePath();
+    std::string strBase = m_strBase.empty() ? OwnPackagePath() : m_strBase;
     if (strBase.empty() || !CopyFileA(strBase.c_str(), m_strPath.c_str(), FALSE))
         return false;
     HANDLE hUpdate = BeginUpdateResourceA(m_strPath.c_str(), TRUE);
@@ -164,6 +166,76 @@ Bytes MakePng(uint32_t nWidth, uint32_t nHeight, int nBitDepth, int nColorType, 
     return png;
 }
 
+namespace {
+
+// Compresses data into the stream with the flush given; the bytes written.
+Bytes Deflate(z_stream& stream, const Bytes& data, int nFlush)
+{
+    Bytes out;
+    char buffer[65536];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof(buffer);
+        deflate(&stream, nFlush);
+        out.append(buffer, sizeof(buffer) - stream.avail_out);
+    } while (stream.avail_out == 0 || stream.avail_in > 0);
+    return out;
+}
+
+}  // namespace
+
+Bytes MakeFlatPng(uint32_t nWidth, uint32_t nHeight, int nColorType)
+{
+    // The rows are alike, so the compressed data is made once for a block of
+    // rows and repeated: a full flush makes the compressor forget what came
+    // before, and the same input gives the same bytes again. Only the
+    // checksum at the end covers all rows.
+    Bytes row(1 + static_cast<size_t>(nWidth) * (nColorType == 6 ? 4 : 3), '\x40');
+    row[0] = '\0';
+    uint32_t nBlockRows = std::max<uint32_t>(1, static_cast<uint32_t>((1u << 20) / row.size()));
+    Bytes block;
+    for (uint32_t i = 0; i < nBlockRows; i++)
+        block += row;
+    uint32_t nBlocks = nHeight / nBlockRows, nRest = nHeight % nBlockRows;
+
+    z_stream stream = {};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    Bytes compressed;
+    uLong nAdler = adler32(0, nullptr, 0);
+    uLong nBlockAdler = adler32(1, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(block.size()));
+    Bytes repeated;
+    for (uint32_t i = 0; i < nBlocks; i++) {
+        if (i < 2) {
+            repeated = Deflate(stream, block, Z_FULL_FLUSH);
+            compressed += repeated;
+        } else {
+            compressed += repeated;
+        }
+        nAdler = adler32_combine(nAdler, nBlockAdler, static_cast<z_off_t>(block.size()));
+    }
+    Bytes rest;
+    for (uint32_t i = 0; i < nRest; i++)
+        rest += row;
+    Bytes end = Deflate(stream, rest, Z_FINISH);
+    deflateEnd(&stream);
+    nAdler = adler32_combine(nAdler, adler32(1, reinterpret_cast<const Bytef*>(rest.data()), static_cast<uInt>(rest.size())),
+                             static_cast<z_off_t>(rest.size()));
+    end.resize(end.size() - 4);
+    compressed += end;
+    AppendBigEndian(compressed, static_cast<uint32_t>(nAdler));
+
+    Bytes header;
+    AppendBigEndian(header, nWidth);
+    AppendBigEndian(header, nHeight);
+    header += '\x08';
+    header += static_cast<char>(nColorType);
+    header += Bytes(3, '\0');
+    return Bytes("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", compressed) +
+           PngChunk("IEND", Bytes());
+}
+
 void FixPngCrcs(Bytes& png)
 {
     size_t nPos = 8;
@@ -256,6 +328,23 @@ CPixels ReadPixels(HBITMAP hBitmap)
               DIB_RGB_COLORS);
     ReleaseDC(nullptr, hDC);
     return pixels;
+}
+
+bool IsModuleMapped(HMODULE hModule, const std::string& strPath)
+{
+    void* pBase = reinterpret_cast<void*>(reinterpret_cast<UINT_PTR>(hModule) & ~static_cast<UINT_PTR>(3));
+    MEMORY_BASIC_INFORMATION mbi = {};
+    if (!hModule || !VirtualQuery(pBase, &mbi, sizeof(mbi)) || mbi.State != MEM_COMMIT ||
+        (mbi.Type != MEM_IMAGE && mbi.Type != MEM_MAPPED))
+        return false;
+    // The system names the file in its own form: compare the file names.
+    char szMapped[MAX_PATH * 2] = "";
+    if (!GetMappedFileNameA(GetCurrentProcess(), pBase, szMapped, sizeof(szMapped)))
+        return false;
+    std::string strMapped = szMapped;
+    std::string strName = strPath.substr(strPath.find_last_of("\\/") + 1);
+    return strMapped.size() >= strName.size() &&
+           lstrcmpiA(strMapped.c_str() + strMapped.size() - strName.size(), strName.c_str()) == 0;
 }
 
 size_t GetPrivateBytes()

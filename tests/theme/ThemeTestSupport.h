@@ -43,10 +43,11 @@ std::string LightPackagePath();
 Bytes Utf16(const std::string& strText, bool bByteOrderMark = false);
 
 // Writes a resource module at strPath: a copy of the program's own package
-// with all its resources replaced by the ones added.
+// (or of the module strBase) with all its resources replaced by the ones
+// added.
 class CPackageWriter {
 public:
-    explicit CPackageWriter(const std::string& strPath);
+    explicit CPackageWriter(const std::string& strPath, const std::string& strBase = std::string());
     void Add(const char* pszType, const char* pszName, const Bytes& data);
     void AddBitmap(const char* pszName, const Bytes& packedDib);
     void AddString(UINT nId, const std::string& strText);
@@ -61,6 +62,7 @@ private:
         Bytes data;
     };
     std::string m_strPath;
+    std::string m_strBase;
     std::vector<Resource> m_resources;
     std::vector<std::pair<UINT, std::string>> m_strings;
 };
@@ -83,6 +85,9 @@ private:
 // bit depth; extra chunks (type, body) go before IDAT.
 Bytes MakePng(uint32_t nWidth, uint32_t nHeight, int nBitDepth, int nColorType, const std::vector<Bytes>& rows,
               const std::vector<std::pair<std::string, Bytes>>& extraChunks = {}, int nInterlace = 0);
+// A PNG of one colour throughout (8-bit RGB, or RGBA for colour type 6):
+// however large the image, the data stays small.
+Bytes MakeFlatPng(uint32_t nWidth, uint32_t nHeight, int nColorType = 2);
 // A chunk with its length and CRC.
 Bytes PngChunk(const std::string& strType, const Bytes& body);
 // Recomputes the CRC of every chunk (after the data was changed).
@@ -103,6 +108,11 @@ struct CPixels {
     uint32_t At(int x, int y) const { return data[static_cast<size_t>(y) * nWidth + x]; }
 };
 CPixels ReadPixels(HBITMAP hBitmap);
+
+// Whether a package module handle (as LoadLibraryEx gives it for data
+// files, with its low bits set) still has the file strPath mapped in the
+// process.
+bool IsModuleMapped(HMODULE hModule, const std::string& strPath);
 
 // Process memory in use, for leak checks.
 size_t GetPrivateBytes();
