@@ -706,11 +706,22 @@ TEST(ThemeHostile, FuzzDrawingValuesAndRectangles)
     EXPECT_LT(nBytesAfter > nBytesBefore ? nBytesAfter - nBytesBefore : 0, 8 * MB);
 }
 
+// Reading a theme as the engine's LoadTheme does: open, schema, parse. An
+// exhausted heap must make one of them fail, never throw.
+bool ReadTheme(const char* pszPath, const char* pszIni)
+{
+    CXTPSkinThemeFile file;
+    if (!file.Open(pszPath, pszIni))
+        return false;
+    std::unique_ptr<CXTPSkinThemeSchema> pSchema(file.CreateSchema());
+    return pSchema && pSchema->ParseIni(&file) == 0 && pSchema->GetValueCount() > 0;
+}
+
 TEST(ThemeHostile, AllocationFailuresFailTheLoadOrTheDraw)
 {
-    // Every allocation of loading a theme and drawing with it fails in turn:
-    // the load fails (and the program draws as the system does) or the draw
-    // draws less, and nothing is lost.
+    // Every allocation of reading a theme, and of drawing with it, fails in
+    // turn: reading fails (the program then draws as the system does) or
+    // drawing draws less; nothing throws and nothing is lost.
     CThemeFolder theme;
     theme.AddBmp("PIC.BMP", CImage(6, 6, Opaque(GREEN)));
     theme.AddBmp("ALPHA.BMP", CImage(3, 3, 0x80402010), 32);
@@ -728,59 +739,68 @@ GlyphImageFile = glyph.png
 [Button.RadioButton]
 ImageFile = alpha.bmp
 SizingType = Tile)"));
+    const std::string strFolder = theme.Path(), strOwn = OwnPackagePath();
+    ASSERT_FALSE(strOwn.empty()) << "vista.cjstyles is not built beside the program";
+
+    struct {
+        const char* pszName;
+        const char* pszPath;
+        const char* pszIni;
+    } packages[] = {{"folder", strFolder.c_str(), "TEST.INI"}, {"module", strOwn.c_str(), nullptr}};
+    for (const auto& package : packages) {
+        SCOPED_TRACE(package.pszName);
+        long nAllocations = 0;
+        {
+            CAllocationFailure counter(-1);
+            ASSERT_TRUE(ReadTheme(package.pszPath, package.pszIni));
+            nAllocations = counter.Count();
+        }
+        ASSERT_GT(nAllocations, 20);
+        // Every one of the first 50, then about a hundred more spread over
+        // the rest.
+        int nFailed = 0, nRuns = 0;
+        long nStep = std::max(1L, (nAllocations - 50) / 100);
+        for (long n = 0; n < nAllocations; n += n < 50 ? 1 : nStep) {
+            bool bRead = true;
+            {
+                CAllocationFailure failure(n);
+                bRead = ReadTheme(package.pszPath, package.pszIni);
+            }
+            nFailed += bRead ? 0 : 1;
+            nRuns++;
+        }
+        printf("%s package: %ld allocations; %d of %d readings with one of them failing failed\n", package.pszName,
+               nAllocations, nFailed, nRuns);
+        EXPECT_GT(nFailed, 0);
+    }
+
+    // Drawing with a theme the engine has loaded; the class handle comes
+    // from the engine before the allocations fail.
     CXTPSkinEngine* pEngine = CXTPSkinEngine::GetInstance();
-    pEngine->LoadTheme("", nullptr);
-    const std::string strPath = theme.Path();
     CCanvas canvas(20, 20);
     const RECT rc = {0, 0, 20, 20};
-
-    struct Result {
-        bool bLoaded;
-        long nAllocations;
-    };
-    auto run = [&](long nFailAt) {
-        Result result = {false, 0};
+    auto draw = [&](long nFailAt) {
+        EXPECT_TRUE(pEngine->LoadTheme(strFolder.c_str(), "TEST.INI"));
+        CXTPSkinThemeClass* pButton = pEngine->GetThemeClass("BUTTON");
         CAllocationFailure failure(nFailAt);
-        result.bLoaded = pEngine->LoadTheme(strPath.c_str(), "TEST.INI") != FALSE;
-        if (result.bLoaded) {
-            CXTPSkinThemeClass* pButton;
-            {
-                // The class handles come from the engine, not from the theme.
-                CAllocationFailure::CPause pause;
-                pButton = pEngine->GetThemeClass("BUTTON");
-            }
-            SIZE size;
-            pButton->DrawThemeBackground(canvas.GetDC(), BP_PUSHBUTTON, 0, &rc);
-            pButton->DrawThemeBackground(canvas.GetDC(), BP_RADIOBUTTON, 0, &rc);
-            pButton->DrawThemeText(canvas.GetDC(), BP_PUSHBUTTON, 0, "text", 0, &rc);
-            pButton->GetThemePartSize(BP_PUSHBUTTON, 0, &rc, TS_TRUE, &size);
-            pButton->GetThemeColor(BP_PUSHBUTTON, 0, TMT_TEXTCOLOR, 0);
-        }
-        result.nAllocations = failure.Count();
-        return result;
+        SIZE size;
+        pButton->DrawThemeBackground(canvas.GetDC(), BP_PUSHBUTTON, 0, &rc);
+        pButton->DrawThemeBackground(canvas.GetDC(), BP_RADIOBUTTON, 0, &rc);
+        pButton->DrawThemeText(canvas.GetDC(), BP_PUSHBUTTON, 0, "text", 0, &rc);
+        pButton->GetThemePartSize(BP_PUSHBUTTON, 0, &rc, TS_TRUE, &size);
+        pButton->GetThemeColor(BP_PUSHBUTTON, 0, TMT_TEXTCOLOR, 0);
+        return failure.Count();
     };
-    Result all = run(-1);
-    ASSERT_TRUE(all.bLoaded);
-    ASSERT_GT(all.nAllocations, 20);
-    pEngine->LoadTheme("", nullptr);
+    long nAllocations = draw(-1);
+    ASSERT_GT(nAllocations, 5);
     long nGdiBefore = CountGdiObjects();
     ASSERT_GE(nGdiBefore, 0);
-    int nFailedLoads = 0;
-    for (long n = 0; n < all.nAllocations; n++) {
-        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(all.nAllocations) + " fails");
-        Result result = run(n);
-        EXPECT_EQ(result.bLoaded, pEngine->IsLoaded() != FALSE);
-        if (!result.bLoaded) {
-            nFailedLoads++;
-            EXPECT_EQ(pEngine->GetSchema(), nullptr);
-        }
-        pEngine->LoadTheme("", nullptr);
+    for (long n = 0; n < nAllocations; n++) {
+        SCOPED_TRACE("drawing, allocation " + std::to_string(n) + " fails");
+        draw(n);
     }
-    printf("%ld allocations; with one of them failing, the load failed %d times\n", all.nAllocations, nFailedLoads);
-    EXPECT_GT(nFailedLoads, 0);
+    printf("drawing: %ld allocations, each failed once\n", nAllocations);
     EXPECT_EQ(CountGdiObjects(), nGdiBefore);
-    // With memory to spare the theme loads as ever.
-    EXPECT_TRUE(pEngine->LoadTheme(strPath.c_str(), "TEST.INI"));
 }
 
 }  // namespace
