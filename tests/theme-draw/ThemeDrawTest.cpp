@@ -366,7 +366,11 @@ ImageLayout = Vertical)"));
 TEST(ThemeBlend, SoftwareBlendMatchesTheSystem)
 {
     // A source of every alpha level and a destination of varied colours,
-    // blended 1:1 and stretched, left to right and mirrored.
+    // blended 1:1 and stretched, left to right and mirrored, also where the
+    // destination reaches past the canvas or spans the whole drawing range
+    // (the software blend works on what can be seen only). The system's
+    // AlphaBlend is called itself, so a failing system call cannot hide
+    // behind the fallback.
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* pvBits = nullptr;
@@ -379,8 +383,10 @@ TEST(ThemeBlend, SoftwareBlendMatchesTheSystem)
     }
     HDC hSourceDC = CreateCompatibleDC(nullptr);
     HGDIOBJ hOld = SelectObject(hSourceDC, hSource);
+    const LONG BIG = 1 << 27;
     for (bool bMirrored : {false, true}) {
-        for (RECT rcDest : {RECT{2, 3, 18, 19}, RECT{1, 1, 33, 25}}) {
+        for (RECT rcDest : {RECT{2, 3, 18, 19}, RECT{1, 1, 33, 25}, RECT{-30, -20, 50, 40}, RECT{10, 8, 90, 70},
+                            RECT{-BIG, -BIG, BIG, BIG}}) {
             SCOPED_TRACE(std::string(bMirrored ? "mirrored, " : "") + RectText(rcDest));
             CCanvas system(36, 28), software(36, 28);
             for (CCanvas* pCanvas : {&system, &software}) {
@@ -390,7 +396,9 @@ TEST(ThemeBlend, SoftwareBlendMatchesTheSystem)
                 pCanvas->SetMirrored(bMirrored);
             }
             RECT rcSrc = {0, 0, 16, 16};
-            EXPECT_TRUE(AlphaBlendRect(system.GetDC(), rcDest, hSourceDC, rcSrc));
+            BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            ASSERT_TRUE(AlphaBlend(system.GetDC(), rcDest.left, rcDest.top, rcDest.right - rcDest.left,
+                                   rcDest.bottom - rcDest.top, hSourceDC, 0, 0, 16, 16, blend));
             EXPECT_TRUE(SoftwareAlphaBlend(software.GetDC(), rcDest, hSourceDC, rcSrc));
             int nCount = 0;
             std::string strDiff = DescribeDifferences(system.Pixels(), software.Pixels(), 1, &nCount);
@@ -412,11 +420,17 @@ TEST(ThemeBlend, MaskTransparencyMatchesTheSystem)
         SCOPED_TRACE(RectText(rcDest));
         CCanvas system(12, 8), mask(12, 8);
         RECT rcSrc = {0, 0, 6, 4};
-        EXPECT_TRUE(TransparentBlendRect(system.GetDC(), rcDest, source.GetDC(), rcSrc, RGB(255, 0, 255)));
+        // The system's TransparentBlt itself, so that a failing call cannot
+        // hide behind the fallback.
+        ASSERT_TRUE(TransparentBlt(system.GetDC(), rcDest.left, rcDest.top, rcDest.right - rcDest.left,
+                                   rcDest.bottom - rcDest.top, source.GetDC(), 0, 0, 6, 4, RGB(255, 0, 255)));
+        // Colours of the destination's own that the mask method must give back.
+        SetBkColor(mask.GetDC(), RGB(12, 34, 56));
+        SetTextColor(mask.GetDC(), RGB(65, 43, 21));
         EXPECT_TRUE(MaskTransparentBlt(mask.GetDC(), rcDest, source.GetDC(), rcSrc, RGB(255, 0, 255)));
         EXPECT_EQ(DescribeDifferences(system.Pixels(), mask.Pixels()), "");
-        // The destination's colours are left as they were.
-        EXPECT_EQ(GetBkColor(mask.GetDC()), RGB(255, 255, 255));
+        EXPECT_EQ(GetBkColor(mask.GetDC()), RGB(12, 34, 56));
+        EXPECT_EQ(GetTextColor(mask.GetDC()), RGB(65, 43, 21));
     }
 }
 

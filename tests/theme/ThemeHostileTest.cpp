@@ -497,69 +497,6 @@ TEST_F(ThemeGeometry, WhatCannotBeSeenDoesNotChangeWhatCan)
     }
 }
 
-TEST(ThemeBlendGeometry, SoftwareBlendOfAHugeOrClippedDestination)
-{
-    // The software blend works on what can be seen only, also mirrored, and
-    // gives the pixels the system's blend gives.
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pvBits = nullptr;
-    HBITMAP hSource = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pvBits, nullptr, 0);
-    uint32_t* pSource = static_cast<uint32_t*>(pvBits);
-    for (int i = 0; i < 16; i++) {
-        uint32_t a = static_cast<uint32_t>(i * 17);
-        pSource[i] = a << 24 | (a * (i % 4) / 3) << 16 | (a * (i / 4) / 3) << 8 | a / 2;
-    }
-    HDC hSourceDC = CreateCompatibleDC(nullptr);
-    HGDIOBJ hOld = SelectObject(hSourceDC, hSource);
-    RECT rcSrc = {0, 0, 4, 4};
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    for (bool bMirrored : {false, true}) {
-        for (RECT rcDest : {RECT{-30, -20, 50, 40}, RECT{10, 8, 90, 70}, RECT{-BIG, -BIG, BIG, BIG}}) {
-            SCOPED_TRACE(std::string(bMirrored ? "mirrored, " : "") + std::to_string(rcDest.left) + "," +
-                         std::to_string(rcDest.top));
-            CCanvas system(40, 30), software(40, 30);
-            for (CCanvas* pCanvas : {&system, &software}) {
-                for (int y = 0; y < 30; y++)
-                    for (int x = 0; x < 40; x++)
-                        SetPixel(pCanvas->GetDC(), x, y, RGB(x * 6, y * 8, 100));
-                pCanvas->SetMirrored(bMirrored);
-            }
-            ASSERT_TRUE(AlphaBlend(system.GetDC(), rcDest.left, rcDest.top, rcDest.right - rcDest.left,
-                                   rcDest.bottom - rcDest.top, hSourceDC, 0, 0, 4, 4, blend));
-            EXPECT_TRUE(SoftwareAlphaBlend(software.GetDC(), rcDest, hSourceDC, rcSrc));
-            int nCount = 0;
-            std::string strDiff = drawtest::DescribeDifferences(system.Pixels(), software.Pixels(), 1, &nCount);
-            EXPECT_EQ(nCount, 0) << strDiff;
-        }
-    }
-    SelectObject(hSourceDC, hOld);
-    DeleteDC(hSourceDC);
-    DeleteObject(hSource);
-}
-
-// A small deterministic generator (xorshift), so every run is alike.
-class CRandom {
-public:
-    explicit CRandom(uint32_t nSeed) : m_n(nSeed ? nSeed : 1) {}
-    uint32_t Next()
-    {
-        m_n ^= m_n << 13;
-        m_n ^= m_n >> 17;
-        m_n ^= m_n << 5;
-        return m_n;
-    }
-    size_t Below(size_t n) { return n ? Next() % n : 0; }
-    template <class T, size_t N>
-    T Pick(const T (&values)[N])
-    {
-        return values[Below(N)];
-    }
-
-private:
-    uint32_t m_n;
-};
-
 // Numbers that break arithmetic: limits, their neighbours, small values.
 const long long g_arrEdgeNumbers[] = {0, 1, 2, 3, -1, -2, 7, 255, 256, 65535, 65536, INT_MAX, INT_MAX - 1, INT_MIN,
                                       INT_MIN + 1, 1LL << 27, -(1LL << 27), (1LL << 27) + 1, 1 << 30, -(1 << 30)};

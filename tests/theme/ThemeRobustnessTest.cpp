@@ -23,23 +23,6 @@ using namespace themetest;
 
 namespace {
 
-// A small deterministic generator (xorshift), so every run mutates alike.
-class CRandom {
-public:
-    explicit CRandom(uint32_t nSeed) : m_n(nSeed ? nSeed : 1) {}
-    uint32_t Next()
-    {
-        m_n ^= m_n << 13;
-        m_n ^= m_n >> 17;
-        m_n ^= m_n << 5;
-        return m_n;
-    }
-    size_t Below(size_t n) { return n ? Next() % n : 0; }
-
-private:
-    uint32_t m_n;
-};
-
 // Characters that mean something to the INI grammar or the text reader.
 const char g_special[] = {'\r', '\n', '[', ']', '=', ';', ',', '(', ')', ':', '.', '\\', ' ', '\t', '%', '0',
                           '9', '-', 'x', '\0', '\xFF', '\xFE', '\xD8', '\xDC'};

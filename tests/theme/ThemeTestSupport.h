@@ -39,6 +39,28 @@ std::string OwnThemeFolder();
 // Wine's light.msstyles; empty when this Wine does not have it.
 std::string LightPackagePath();
 
+// A small deterministic generator (xorshift), so every fuzz run is alike.
+class CRandom {
+public:
+    explicit CRandom(uint32_t nSeed) : m_n(nSeed ? nSeed : 1) {}
+    uint32_t Next()
+    {
+        m_n ^= m_n << 13;
+        m_n ^= m_n >> 17;
+        m_n ^= m_n << 5;
+        return m_n;
+    }
+    size_t Below(size_t n) { return n ? Next() % n : 0; }
+    template <class T, size_t N>
+    T Pick(const T (&values)[N])
+    {
+        return values[Below(N)];
+    }
+
+private:
+    uint32_t m_n;
+};
+
 // UTF-16LE bytes of ASCII text, optionally with a byte-order mark.
 Bytes Utf16(const std::string& strText, bool bByteOrderMark = false);
 
