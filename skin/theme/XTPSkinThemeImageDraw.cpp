@@ -477,9 +477,10 @@ BOOL CXTPSkinThemeImage::DrawPiece(HDC hDC, const RECT& rcDest, HDC hSrcDC, cons
     return TRUE;
 }
 
-BOOL CXTPSkinThemeImage::BlitPiece(HDC hDC, const RECT& rcDest, HDC hSrcDC, const RECT& rcSrc)
+BOOL CXTPSkinThemeImage::BlitPiece(HDC hDC, const RECT& rcDestIn, HDC hSrcDC, const RECT& rcSrcIn)
 {
-    if (IsEmpty(rcDest) || IsEmpty(rcSrc))
+    RECT rcDest = rcDestIn, rcSrc = rcSrcIn;
+    if (IsEmpty(rcDest) || IsEmpty(rcSrc) || !xtpgeometry::CutStretchToVisible(m_rcVisible, rcDest, rcSrc))
         return TRUE;
     if (m_bAlpha)
         return AlphaBlendRect(hDC, rcDest, hSrcDC, rcSrc);
@@ -542,7 +543,7 @@ void CXTPSkinThemeImage::Flip()
 BOOL AlphaBlendRect(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const RECT& rcSrcIn)
 {
     RECT rcDest = xtpgeometry::Clamp(rcDestIn), rcSrc = xtpgeometry::Clamp(rcSrcIn);
-    if (IsEmpty(rcDest) || IsEmpty(rcSrc))
+    if (IsEmpty(rcDest) || IsEmpty(rcSrc) || !xtpgeometry::CutStretchToVisible(hDestDC, rcDest, rcSrc))
         return TRUE;
     const CXTPSystemDrawing& sys = GetSystemDrawing();
     BOOL bSoftware = !sys.m_pfnAlphaBlend || (sys.m_bWin9x && IsMirroredLayout(GetDCLayout(hDestDC))) ||
@@ -559,7 +560,7 @@ BOOL AlphaBlendRect(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const RECT& r
 BOOL SoftwareAlphaBlend(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const RECT& rcSrcIn)
 {
     RECT rcDest = xtpgeometry::Clamp(rcDestIn), rcSrc = xtpgeometry::Clamp(rcSrcIn);
-    if (IsEmpty(rcDest) || IsEmpty(rcSrc))
+    if (IsEmpty(rcDest) || IsEmpty(rcSrc) || !xtpgeometry::CutStretchToVisible(hDestDC, rcDest, rcSrc))
         return TRUE;
     // Only the part of the destination that can be seen is blended.
     RECT rcVisible;
@@ -615,7 +616,7 @@ BOOL TransparentBlendRect(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const R
                           COLORREF clrTransparent)
 {
     RECT rcDest = xtpgeometry::Clamp(rcDestIn), rcSrc = xtpgeometry::Clamp(rcSrcIn);
-    if (IsEmpty(rcDest) || IsEmpty(rcSrc))
+    if (IsEmpty(rcDest) || IsEmpty(rcSrc) || !xtpgeometry::CutStretchToVisible(hDestDC, rcDest, rcSrc))
         return TRUE;
     const CXTPSystemDrawing& sys = GetSystemDrawing();
     if (sys.m_bWin2000 && sys.m_pfnTransparentBlt &&
@@ -629,9 +630,9 @@ BOOL MaskTransparentBlt(HDC hDestDC, const RECT& rcDestIn, HDC hSrcDC, const REC
                         COLORREF clrTransparent)
 {
     RECT rcDest = xtpgeometry::Clamp(rcDestIn), rcSrc = xtpgeometry::Clamp(rcSrcIn);
-    int nSrcWidth = Width(rcSrc), nSrcHeight = Height(rcSrc);
-    if (IsEmpty(rcDest) || nSrcWidth <= 0 || nSrcHeight <= 0)
+    if (IsEmpty(rcDest) || IsEmpty(rcSrc) || !xtpgeometry::CutStretchToVisible(hDestDC, rcDest, rcSrc))
         return TRUE;
+    int nSrcWidth = Width(rcSrc), nSrcHeight = Height(rcSrc);
 
     COLORREF clrOldBk = SetBkColor(hDestDC, RGB(255, 255, 255));
     COLORREF clrOldText = SetTextColor(hDestDC, RGB(0, 0, 0));

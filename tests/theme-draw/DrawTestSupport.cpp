@@ -2,6 +2,8 @@
 
 #include "XTPSkinEngine.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +120,20 @@ CImage CCanvas::Pixels() const
     for (size_t i = 0; i < image.data.size(); i++)
         image.data[i] = m_pBits[i];
     return image;
+}
+
+void ExpectPixels(const CCanvas& canvas, const std::function<uint32_t(int, int)>& expected)
+{
+    int nWrong = 0;
+    for (int y = 0; y < canvas.Height(); y++) {
+        for (int x = 0; x < canvas.Width(); x++) {
+            uint32_t clrWant = expected(x, y) & 0xFFFFFF;
+            if (canvas.At(x, y) != clrWant && nWrong++ < 3)
+                ADD_FAILURE() << "pixel (" << x << "," << y << "): " << std::hex << canvas.At(x, y) << " instead of "
+                              << clrWant;
+        }
+    }
+    EXPECT_EQ(nWrong, 0);
 }
 
 std::string DescribeDifferences(const CImage& a, const CImage& b, int nTolerance, int* pnCount)

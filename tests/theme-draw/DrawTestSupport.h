@@ -7,6 +7,7 @@
 #include "ThemeTestSupport.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ private:
     HDC m_hDC;
     uint32_t* m_pBits;
 };
+
+// Every pixel of the canvas against expected(x, y) (0xRRGGBB); the first few
+// that differ are reported as test failures.
+void ExpectPixels(const CCanvas& canvas, const std::function<uint32_t(int, int)>& expected);
 
 // The pixel differences of two canvases of one size: count and the first.
 std::string DescribeDifferences(const CImage& a, const CImage& b, int nTolerance = 0, int* pnCount = nullptr);

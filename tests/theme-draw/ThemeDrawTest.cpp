@@ -47,21 +47,6 @@ std::string RectText(const RECT& rc)
            std::to_string(rc.bottom) + ")";
 }
 
-// Every pixel of the canvas against expected(x, y).
-void ExpectPixels(const CCanvas& canvas, const std::function<uint32_t(int, int)>& expected)
-{
-    int nWrong = 0;
-    for (int y = 0; y < canvas.Height(); y++) {
-        for (int x = 0; x < canvas.Width(); x++) {
-            uint32_t clrWant = expected(x, y) & 0xFFFFFF;
-            if (canvas.At(x, y) != clrWant && nWrong++ < 3)
-                ADD_FAILURE() << "pixel (" << x << "," << y << "): " << std::hex << canvas.At(x, y) << " instead of "
-                              << clrWant;
-        }
-    }
-    EXPECT_EQ(nWrong, 0);
-}
-
 class ThemeDraw : public ::testing::Test {
 protected:
     BOOL Draw(CCanvas& canvas, const char* pszClass, int nPart, int nState, RECT rc)
@@ -383,10 +368,22 @@ TEST(ThemeBlend, SoftwareBlendMatchesTheSystem)
     }
     HDC hSourceDC = CreateCompatibleDC(nullptr);
     HGDIOBJ hOld = SelectObject(hSourceDC, hSource);
+    // Over the whole drawing range the canvas sees the middle source pixel
+    // only; the system's AlphaBlend cannot stretch that far (its arithmetic
+    // overflows), so it draws that pixel over the canvas for the reference.
     const LONG BIG = 1 << 27;
+    struct {
+        RECT rcDest, rcSystemDest, rcSystemSrc;
+    } cases[] = {
+        {{2, 3, 18, 19}, {2, 3, 18, 19}, {0, 0, 16, 16}},
+        {{1, 1, 33, 25}, {1, 1, 33, 25}, {0, 0, 16, 16}},
+        {{-30, -20, 50, 40}, {-30, -20, 50, 40}, {0, 0, 16, 16}},
+        {{10, 8, 90, 70}, {10, 8, 90, 70}, {0, 0, 16, 16}},
+        {{-BIG, -BIG, BIG, BIG}, {0, 0, 36, 28}, {8, 8, 9, 9}},
+    };
     for (bool bMirrored : {false, true}) {
-        for (RECT rcDest : {RECT{2, 3, 18, 19}, RECT{1, 1, 33, 25}, RECT{-30, -20, 50, 40}, RECT{10, 8, 90, 70},
-                            RECT{-BIG, -BIG, BIG, BIG}}) {
+        for (const auto& c : cases) {
+            const RECT &rcDest = c.rcDest, &rcRef = c.rcSystemDest, &rcRefSrc = c.rcSystemSrc;
             SCOPED_TRACE(std::string(bMirrored ? "mirrored, " : "") + RectText(rcDest));
             CCanvas system(36, 28), software(36, 28);
             for (CCanvas* pCanvas : {&system, &software}) {
@@ -397,8 +394,9 @@ TEST(ThemeBlend, SoftwareBlendMatchesTheSystem)
             }
             RECT rcSrc = {0, 0, 16, 16};
             BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            ASSERT_TRUE(AlphaBlend(system.GetDC(), rcDest.left, rcDest.top, rcDest.right - rcDest.left,
-                                   rcDest.bottom - rcDest.top, hSourceDC, 0, 0, 16, 16, blend));
+            ASSERT_TRUE(AlphaBlend(system.GetDC(), rcRef.left, rcRef.top, rcRef.right - rcRef.left,
+                                   rcRef.bottom - rcRef.top, hSourceDC, rcRefSrc.left, rcRefSrc.top,
+                                   rcRefSrc.right - rcRefSrc.left, rcRefSrc.bottom - rcRefSrc.top, blend));
             EXPECT_TRUE(SoftwareAlphaBlend(software.GetDC(), rcDest, hSourceDC, rcSrc));
             int nCount = 0;
             std::string strDiff = DescribeDifferences(system.Pixels(), software.Pixels(), 1, &nCount);

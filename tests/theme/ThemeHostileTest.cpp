@@ -29,6 +29,7 @@ using namespace themetest;
 using drawtest::CCanvas;
 using drawtest::CImage;
 using drawtest::CThemeFolder;
+using drawtest::ExpectPixels;
 using drawtest::Opaque;
 
 namespace {
@@ -253,20 +254,6 @@ BOOL Draw(CThemeFolder& theme, CCanvas& canvas, const char* pszClass, int nPart,
     return theme.Class(pszClass)->DrawThemeBackground(canvas.GetDC(), nPart, nState, &rc);
 }
 
-void ExpectPixels(const CCanvas& canvas, const std::function<uint32_t(int, int)>& expected)
-{
-    int nWrong = 0;
-    for (int y = 0; y < canvas.Height(); y++) {
-        for (int x = 0; x < canvas.Width(); x++) {
-            uint32_t clrWant = expected(x, y) & 0xFFFFFF;
-            if (canvas.At(x, y) != clrWant && nWrong++ < 3)
-                ADD_FAILURE() << "pixel (" << x << "," << y << "): " << std::hex << canvas.At(x, y)
-                              << " instead of " << clrWant;
-        }
-    }
-    EXPECT_EQ(nWrong, 0);
-}
-
 // A theme of one part per drawing mode, for the geometry tests.
 class ThemeGeometry : public ::testing::Test {
 protected:
@@ -291,8 +278,10 @@ protected:
         quad.At(0, 1) = Opaque(BLUE);
         quad.At(1, 1) = Opaque(WHITE);
         m_theme.AddBmp("QUAD.BMP", quad);
-        CImage alpha(2, 2, 0x80FF0000);
-        alpha.At(1, 1) = 0xFF0000FF;
+        // 8 x 8: stretched over the whole drawing range, the system's own
+        // arithmetic overflows (size times size).
+        CImage alpha(8, 8, 0x80FF0000);
+        alpha.Fill(4, 4, 8, 8, 0xFF0000FF);
         m_theme.AddBmp("ALPHA.BMP", alpha, 32);
         CImage glyph(4, 4, Opaque(BLUE));
         glyph.At(2, 2) = Opaque(WHITE);
@@ -378,6 +367,8 @@ TEST_F(ThemeGeometry, HugeRectanglesDrawWhatCanBeSeen)
          [](int x, int y) { return x == 0 && y == 0 ? YELLOW : y == 0 ? RED : x == 0 ? GREEN : 0x203040; }},
         {"alpha, stretched from the origin", "Button", BP_GROUPBOX, rcFromOrigin,
          [&](int, int) { return clrBlended; }},
+        {"alpha, stretched around the origin: the bottom right pixel", "Button", BP_GROUPBOX, rcAround,
+         [](int, int) { return BLUE; }},
         {"true size, centred on the origin", "Button", BP_USERBUTTON, rcAround,
          [](int x, int y) { return x < 2 && y < 2 ? (x == 0 && y == 0 ? WHITE : BLUE) : 0x203040; }},
         {"border of any width", "Toolbar", TP_BUTTON, rcAround, [](int, int) { return BLUE; }},
