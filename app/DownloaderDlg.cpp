@@ -103,6 +103,10 @@ BOOL CDownloaderDlg::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* 
     case WM_QUERYDRAGICON:
         *pResult = reinterpret_cast<LRESULT>(m_hIcon);
         return TRUE;
+    case WM_DOWNLOAD_PROGRESS:
+        m_task.ShowProgress();
+        *pResult = 0;
+        return TRUE;
     default:
         break;
     }
@@ -118,6 +122,14 @@ void CDownloaderDlg::OnOK()
     }
     OnStop();
     m_task.StartThread(*this);
+}
+
+void CDownloaderDlg::OnCancel()
+{
+    // Escape ends the dialog: the download goes first, so that its worker
+    // never shows a box for a window that is gone.
+    OnStop();
+    CDialog::OnCancel();
 }
 
 void CDownloaderDlg::OnPauseContinue()

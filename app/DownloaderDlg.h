@@ -27,6 +27,7 @@ protected:
     BOOL OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     void OnOK() override;
+    void OnCancel() override;
     void OnPauseContinue();
     void OnStop();
     void OnGuide();

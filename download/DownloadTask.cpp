@@ -4,37 +4,28 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "DownloaderDlg.h"
 #include "VideoAddress.h"
 
 namespace {
 
-// The body is copied in chunks of this size.
-constexpr long CHUNK_SIZE = 1024;
+// Progress is shown in units of this many bytes.
+constexpr long PROGRESS_UNIT = 1024;
+// The body is read in pieces of up to this size (never past its announced
+// length); progress still moves in PROGRESS_UNIT steps.
+constexpr long RECEIVE_SIZE = 1024 * 1024;
 // Receive time-out of the stream connection.
 constexpr int RECEIVE_TIMEOUT_MS = 30000;
 // How long Stop lets a worker end on its own before it terminates it.
 constexpr DWORD STOP_WAIT_MS = 500;
-
-// Waits up to dwTimeout ms for hThread to end while handling messages that
-// other threads send to this thread's windows, so that a worker blocked in
-// a call into one of them can go on to its end. TRUE when it ended.
-BOOL WaitForThreadEnd(HANDLE hThread, DWORD dwTimeout)
-{
-    DWORD dwStart = GetTickCount();
-    for (;;) {
-        DWORD dwSpent = GetTickCount() - dwStart;
-        DWORD dwLeft = dwSpent >= dwTimeout ? 0 : dwTimeout - dwSpent;
-        DWORD dwResult = MsgWaitForMultipleObjects(1, &hThread, FALSE, dwLeft, QS_SENDMESSAGE);
-        if (dwResult == WAIT_OBJECT_0)
-            return TRUE;
-        if (dwResult != WAIT_OBJECT_0 + 1)
-            return FALSE;
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
+// While Stop waits it closes the worker's windows this often, so that a box
+// that comes up during the wait goes too.
+constexpr DWORD CLOSE_WINDOWS_MS = 10;
+// The main window shows the worker's progress at most once a frame of this
+// length (a 60 Hz screen's); what changes meanwhile waits for the frame's end.
+constexpr UINT REFRESH_MS = 16;
 
 BOOL CALLBACK CloseThreadWindow(HWND hWnd, LPARAM)
 {
@@ -43,11 +34,35 @@ BOOL CALLBACK CloseThreadWindow(HWND hWnd, LPARAM)
     return TRUE;
 }
 
+// Waits up to dwTimeout ms for the worker hThread to end. Meanwhile it
+// handles the messages other threads send to this thread's windows, so that
+// a worker blocked in a call into one of them can go on to its end, and
+// closes every window the worker shows. TRUE when it ended.
+BOOL WaitForWorkerEnd(HANDLE hThread, DWORD dwTimeout)
+{
+    const DWORD dwThreadId = GetThreadId(hThread);
+    const DWORD dwStart = GetTickCount();
+    for (;;) {
+        EnumThreadWindows(dwThreadId, &CloseThreadWindow, 0);
+        DWORD dwSpent = GetTickCount() - dwStart;
+        if (dwSpent >= dwTimeout)
+            return WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0;
+        DWORD dwWait = dwTimeout - dwSpent < CLOSE_WINDOWS_MS ? dwTimeout - dwSpent : CLOSE_WINDOWS_MS;
+        DWORD dwResult = MsgWaitForMultipleObjects(1, &hThread, FALSE, dwWait, QS_SENDMESSAGE);
+        if (dwResult == WAIT_OBJECT_0)
+            return TRUE;
+        if (dwResult == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
+}
+
 } // namespace
 
 CDownloadTask::CDownloadTask()
 {
-    InitializeCriticalSection(&m_csSocket);
+    InitializeCriticalSection(&m_csShown);
     m_hRunEvent = CreateEventA(nullptr, TRUE, TRUE, nullptr);
 }
 
@@ -58,7 +73,7 @@ CDownloadTask::~CDownloadTask()
         CloseHandle(m_hWorker);
     if (m_hRunEvent)
         CloseHandle(m_hRunEvent);
-    DeleteCriticalSection(&m_csSocket);
+    DeleteCriticalSection(&m_csShown);
 }
 
 // ---------------------------------------------------------------------------
@@ -70,31 +85,48 @@ DWORD WINAPI CDownloadTask::DownloadThreadProc(LPVOID pParam)
     return 0;
 }
 
-void CDownloadTask::WorkerMessage(const char* pszText)
-{
-    if (!IsStopping())
-        AfxMessageBox(pszText);
-}
-
 bool CDownloadTask::WaitWhilePaused()
 {
-    WaitForSingleObject(m_hRunEvent, INFINITE);
+    // The flag spares the receive loop a wait on the event for every chunk.
+    if (m_bHold.load())
+        WaitForSingleObject(m_hRunEvent, INFINITE);
     return !IsStopping();
 }
 
 void CDownloadTask::EndTransfer()
 {
+    StopShowing();
     m_hThread = nullptr;
+}
+
+void CDownloadTask::Tell(const char* pszText)
+{
+    FlushShown();
+    ShowWorkerMessage(pszText);
+}
+
+void CDownloadTask::FailRequest()
+{
+    Tell("Error!");
+    m_socket.CloseSocket();
+    EndTransfer();
 }
 
 void CDownloadTask::Download()
 {
+    // Stop reaches every socket and lookup of this thread through m_stop,
+    // the page fetch's too.
+    CStopSignal::CScope stopScope(m_stop);
     CDownloaderDlg& dlg = *m_pDlg;
 
-    CString strTempPath = GetDownloadFolder() + "\\tmpdownload";
     CString strProposedName;
-    if (!ResolveVideoAddress(m_strPageURL, strProposedName, strTempPath, m_nQuality)) {
-        WorkerMessage("Failure!");
+    BOOL bResolved;
+    {
+        CTemporaryPage page(GetDownloadFolder());
+        bResolved = ResolveVideoAddress(m_strPageURL, strProposedName, page.GetPath(), m_nQuality);
+    }
+    if (!bResolved) {
+        ShowWorkerMessage("Failure!");
         return;
     }
     if (!WaitWhilePaused())
@@ -116,6 +148,7 @@ void CDownloadTask::Download()
 
     m_strRequestURL = g_strStreamAddress;
     m_nBytesReceived = 0;
+    StartShowing();
 
     int nStatus = -1;
     for (int nRedirections = 0;; ++nRedirections) {
@@ -131,14 +164,11 @@ void CDownloadTask::Download()
         const char* pszRequest = m_socket.FormatRequestHeader(
             const_cast<char*>(strHost.GetString()), const_cast<char*>(strObject.GetString()), nLength, nullptr,
             nullptr, static_cast<long>(m_nBytesReceived.load()), 0, 0);
-        dlg.m_editRequest.SetWindowText(pszRequest);
+        ShowText(m_strShownRequest, pszRequest);
 
-        EnterCriticalSection(&m_csSocket);
-        bool bStopping = IsStopping();
-        if (!bStopping)
-            m_socket.Socket();
-        LeaveCriticalSection(&m_csSocket);
-        if (bStopping)
+        // Refused once Stop has asked the worker to end.
+        m_socket.Socket();
+        if (IsStopping())
             return;
 
         // A connection or request that fails leaves the previous reply in the
@@ -153,16 +183,15 @@ void CDownloadTask::Download()
         }
         CString strReply;
         if (nStatus != -1) {
-            char szLine[CHUNK_SIZE];
-            int nLine;
-            while ((nLine = m_socket.GetResponseLine(szLine, sizeof(szLine))) >= 0)
-                strReply += CString(szLine, nLine);
+            strReply = GetReplyHeader(m_socket);
             // A connection closed before a status line came leaves the
-            // status digits of an earlier reply in the socket's buffer.
-            if (strReply.GetLength() < 12 || strReply.Left(5) != "HTTP/")
+            // status digits of an earlier reply in the socket's buffer; a
+            // header without its empty line (cut off, or longer than the
+            // buffer) would have its rest taken for the body.
+            if (!IsCompleteReplyHeader(strReply))
                 nStatus = -1;
         }
-        dlg.m_editReply.SetWindowText(strReply);
+        ShowText(m_strShownReply, strReply);
         if (IsStopping())
             return;
 
@@ -176,45 +205,40 @@ void CDownloadTask::Download()
             nStatus = -1;
             break;
         }
-        EnterCriticalSection(&m_csSocket);
         m_socket.CloseSocket();
-        LeaveCriticalSection(&m_csSocket);
     }
 
     if (nStatus >= 200 && nStatus <= 299) {
         ReceiveBody(dlg);
         return;
     }
-    WorkerMessage("Error!");
-    EnterCriticalSection(&m_csSocket);
-    m_socket.CloseSocket();
-    LeaveCriticalSection(&m_csSocket);
-    EndTransfer();
+    FailRequest();
 }
 
 void CDownloadTask::ReceiveBody(CDownloaderDlg& dlg)
 {
-    char szLength[30] = {};
+    // Only a body of announced length can be saved as it is: one without a
+    // usable length (chunked, delimited by the close, garbled) would leave a
+    // file that is not the video, so the chosen file is not touched at all.
+    const CString strHeader = GetReplyHeader(m_socket);
     LONGLONG nTotal = 0;
-    if (m_socket.GetField("Content-Length", szLength, sizeof(szLength)) > 0) {
-        char* pEnd = nullptr;
-        long long nValue = strtoll(szLength, &pEnd, 10);
-        if (pEnd != szLength && nValue > 0)
-            nTotal = nValue;
+    CString strEncoding;
+    if (!GetContentLength(strHeader, nTotal) || FindReplyField(strHeader, "Transfer-Encoding", strEncoding) != 0) {
+        FailRequest();
+        return;
     }
 
-    dlg.m_progress.ShowWindow(SW_SHOW);
-    LONGLONG nUnits = (m_nBytesReceived + nTotal) / CHUNK_SIZE;
+    // Shown by the main thread when it gets to it; the worker does not wait.
+    ::ShowWindowAsync(dlg.m_progress.m_hWnd, SW_SHOW);
+    LONGLONG nUnits = (m_nBytesReceived + nTotal) / PROGRESS_UNIT;
     dlg.m_progress.SetRange(0, nUnits > INT_MAX ? INT_MAX : static_cast<int>(nUnits));
 
     CString strFolder = m_strFilePath.Left(m_strFilePath.ReverseFind('\\'));
     if (!m_file.Open(m_strFilePath, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
                                         CFile::shareDenyNone)) {
         // Nothing was written, so there is no folder to show.
-        WorkerMessage(CString("Can't open the file for writing!\n") + m_strFilePath);
-        EnterCriticalSection(&m_csSocket);
+        Tell(CString("Can't open the file for writing!\n") + m_strFilePath);
         m_socket.CloseSocket();
-        LeaveCriticalSection(&m_csSocket);
         EndTransfer();
         return;
     }
@@ -222,15 +246,15 @@ void CDownloadTask::ReceiveBody(CDownloaderDlg& dlg)
     m_dwStartTick = GetTickCount();
     enum { RECEIVED, CLOSED, TIMED_OUT, WRITE_FAILED, STOPPED } nOutcome = RECEIVED;
     LONGLONG nCount = 0;
-    char buffer[CHUNK_SIZE];
+    std::vector<char> buffer(RECEIVE_SIZE);
     while (nCount < nTotal) {
         if (!WaitWhilePaused()) {
             nOutcome = STOPPED;
             break;
         }
         // Never past the announced length.
-        long nWant = nTotal - nCount < CHUNK_SIZE ? static_cast<long>(nTotal - nCount) : CHUNK_SIZE;
-        long nRead = m_socket.Receive(buffer, nWant);
+        long nWant = nTotal - nCount < RECEIVE_SIZE ? static_cast<long>(nTotal - nCount) : RECEIVE_SIZE;
+        long nRead = m_socket.Receive(buffer.data(), nWant);
         if (IsStopping()) {
             nOutcome = STOPPED;
             break;
@@ -243,16 +267,19 @@ void CDownloadTask::ReceiveBody(CDownloaderDlg& dlg)
             nOutcome = TIMED_OUT;
             break;
         }
-        if (!m_file.Write(buffer, static_cast<UINT>(nRead))) {
+        // Paused while the chunk was on its way: it is written when the job
+        // continues, so that nothing moves while paused.
+        if (!WaitWhilePaused()) {
+            nOutcome = STOPPED;
+            break;
+        }
+        if (!m_file.Write(buffer.data(), static_cast<UINT>(nRead))) {
             nOutcome = WRITE_FAILED;
             break;
         }
         m_nBytesReceived += nRead;
         nCount += nRead;
-        dlg.m_progress.SetPos(static_cast<int>(m_nBytesReceived / CHUNK_SIZE));
-        CString strSpeed = FormatSpeed(GetElapsed(), m_nBytesReceived);
-        if (!strSpeed.IsEmpty())
-            dlg.m_speedLabel.SetWindowText(strSpeed);
+        ReportProgress();
     }
 
     // Written from the first byte: a longer file chosen for the download
@@ -262,30 +289,156 @@ void CDownloadTask::ReceiveBody(CDownloaderDlg& dlg)
 
     switch (nOutcome) {
     case RECEIVED:
-        WorkerMessage("Download Complete");
+        Tell("Download Complete");
         break;
     case CLOSED:
-        WorkerMessage("Connecting closed by the server!");
+        Tell("Connecting closed by the server!");
         break;
     case TIMED_OUT:
-        WorkerMessage("Time out when reading the data.");
+        Tell("Time out when reading the data.");
         break;
     case WRITE_FAILED:
-        WorkerMessage(CString("Can't write to the file!\n") + m_strFilePath);
+        Tell(CString("Can't write to the file!\n") + m_strFilePath);
         break;
     case STOPPED:
         break;
     }
 
-    EnterCriticalSection(&m_csSocket);
     m_socket.CloseSocket();
-    LeaveCriticalSection(&m_csSocket);
     m_file.Close();
     bool bShowFolder = !IsStopping();
     // From here on the worker no longer touches the job.
     EndTransfer();
     if (bShowFolder)
         OpenFolder(strFolder);
+}
+
+void CDownloadTask::StartShowing()
+{
+    EnterCriticalSection(&m_csShown);
+    m_bShowing = true;
+    ++m_nTransfer;
+    m_strShownRequest.Reset();
+    m_strShownReply.Reset();
+    m_strShownSpeed.Reset();
+    m_bHavePos = false;
+    m_bPosChanged = false;
+    LeaveCriticalSection(&m_csShown);
+}
+
+void CDownloadTask::StopShowing()
+{
+    EnterCriticalSection(&m_csShown);
+    m_bShowing = false;
+    LeaveCriticalSection(&m_csShown);
+}
+
+void CDownloadTask::ShowText(CShownText& text, const CString& strText)
+{
+    EnterCriticalSection(&m_csShown);
+    text.Set(strText);
+    bool bPost = !m_bUpdatePending;
+    m_bUpdatePending = true;
+    LeaveCriticalSection(&m_csShown);
+    if (bPost)
+        PostUpdate();
+}
+
+void CDownloadTask::ReportProgress()
+{
+    LONGLONG nBytes = m_nBytesReceived.load();
+    LONGLONG nUnits = nBytes / PROGRESS_UNIT;
+    int nPos = nUnits > INT_MAX ? INT_MAX : static_cast<int>(nUnits);
+    CString strSpeed = FormatSpeed(GetElapsed(), nBytes);
+
+    EnterCriticalSection(&m_csShown);
+    bool bChanged = !m_bHavePos || nPos != m_nShownPos;
+    m_bHavePos = true;
+    m_nShownPos = nPos;
+    m_bPosChanged = m_bPosChanged || bChanged;
+    // Until the speed thresholds are passed the label keeps its text.
+    if (!strSpeed.IsEmpty() && strSpeed != m_strShownSpeed.strText) {
+        m_strShownSpeed.Set(strSpeed);
+        bChanged = true;
+    }
+    bool bPost = bChanged && !m_bUpdatePending;
+    if (bPost)
+        m_bUpdatePending = true;
+    LeaveCriticalSection(&m_csShown);
+    if (bPost)
+        PostUpdate();
+}
+
+void CDownloadTask::PostUpdate()
+{
+    if (!::PostMessageA(m_pDlg->m_hWnd, WM_DOWNLOAD_PROGRESS, 0, 0)) {
+        EnterCriticalSection(&m_csShown);
+        m_bUpdatePending = false;
+        LeaveCriticalSection(&m_csShown);
+    }
+}
+
+void CDownloadTask::FlushShown()
+{
+    // Sent, not posted: it returns once the main window shows it all.
+    ::SendMessageA(m_pDlg->m_hWnd, WM_DOWNLOAD_PROGRESS, 0, 0);
+}
+
+void CDownloadTask::ShowProgress()
+{
+    ShowRecorded(false);
+}
+
+void CALLBACK CDownloadTask::RefreshProc(HWND hWnd, UINT, UINT_PTR nIdEvent, DWORD)
+{
+    ::KillTimer(hWnd, nIdEvent);
+    reinterpret_cast<CDownloadTask*>(nIdEvent)->ShowRecorded(true);
+}
+
+void CDownloadTask::ShowRecorded(bool bFrameEnd)
+{
+    EnterCriticalSection(&m_csShown);
+    const bool bShowing = m_bShowing && m_pDlg;
+    const bool bChanged = m_strShownRequest.bChanged || m_strShownReply.bChanged || m_strShownSpeed.bChanged ||
+                          m_bPosChanged;
+    if (!bShowing || (bFrameEnd && !bChanged)) {
+        // Nothing waits: the worker's next change is posted again.
+        m_bUpdatePending = false;
+        LeaveCriticalSection(&m_csShown);
+        return;
+    }
+    // Until the frame ends the worker only records; the frame's end shows
+    // what it recorded meanwhile.
+    m_bUpdatePending = true;
+    const bool bNewTransfer = m_nTransfer != m_nWindowTransfer;
+    m_nWindowTransfer = m_nTransfer;
+    CString strRequest, strReply, strSpeed;
+    const bool bRequest = m_strShownRequest.Take(strRequest);
+    const bool bReply = m_strShownReply.Take(strReply);
+    const bool bSpeed = m_strShownSpeed.Take(strSpeed);
+    const bool bPos = m_bPosChanged;
+    m_bPosChanged = false;
+    const int nPos = m_nShownPos;
+    LeaveCriticalSection(&m_csShown);
+
+    if (bRequest)
+        m_pDlg->m_editRequest.SetWindowText(strRequest);
+    if (bReply)
+        m_pDlg->m_editReply.SetWindowText(strReply);
+    // SetPos repaints only when the bar's edge moves.
+    if (bPos)
+        m_pDlg->m_progress.SetPos(nPos);
+    // A new transfer writes its first rate whatever the label shows.
+    if (bSpeed && (bNewTransfer || strSpeed != m_strWindowSpeed)) {
+        m_pDlg->m_speedLabel.SetWindowText(strSpeed);
+        m_strWindowSpeed = strSpeed;
+    }
+    // The timer's id is the job, so that its procedure finds it.
+    if (!::SetTimer(m_pDlg->m_hWnd, reinterpret_cast<UINT_PTR>(this), REFRESH_MS, &CDownloadTask::RefreshProc)) {
+        EnterCriticalSection(&m_csShown);
+        m_bUpdatePending = false;
+        LeaveCriticalSection(&m_csShown);
+    }
 }
 
 void CDownloadTask::OpenFolder(const CString& strFolder)
@@ -310,7 +463,8 @@ HANDLE CDownloadTask::StartThread(CDownloaderDlg& dlg)
     m_pDlg = &dlg;
     m_strPageURL = dlg.m_strURL;
     m_nQuality = dlg.m_nQuality;
-    m_bStopping = false;
+    m_stop.Reset();
+    m_bHold = false;
     SetEvent(m_hRunEvent);
 
     // Created suspended, so that the handle is recorded before the worker
@@ -337,6 +491,7 @@ void CDownloadTask::TogglePause()
     // the window manager's) that the message box below needs.
     CString strText;
     if (!m_bPaused) {
+        m_bHold = true;
         ResetEvent(m_hRunEvent);
         m_bPaused = true;
         strText.Format("Suspend %lld", static_cast<long long>(m_nBytesReceived.load()));
@@ -345,19 +500,9 @@ void CDownloadTask::TogglePause()
         strText.Format("Resume  %lld", static_cast<long long>(m_nBytesReceived.load()));
         AfxMessageBox(strText);
         SetEvent(m_hRunEvent);
+        m_bHold = false;
         m_bPaused = false;
     }
-}
-
-void CDownloadTask::InterruptWorker(HANDLE hWorker)
-{
-    EnterCriticalSection(&m_csSocket);
-    SOCKET hSocket = m_socket.m_hSocket;
-    if (hSocket != 0 && hSocket != INVALID_SOCKET)
-        shutdown(hSocket, SD_BOTH);
-    LeaveCriticalSection(&m_csSocket);
-
-    EnumThreadWindows(GetThreadId(hWorker), &CloseThreadWindow, 0);
 }
 
 void CDownloadTask::Stop()
@@ -366,24 +511,37 @@ void CDownloadTask::Stop()
         return;
     HANDLE hWorker = m_hWorker;
 
-    // Ask the worker to end: it checks the flag between its steps, a paused
-    // worker is let go, a blocked receive is woken by the shutdown and a
-    // modal box it shows is closed.
-    m_bStopping = true;
+    // Ask the worker to end: it checks the request between its steps, a
+    // paused worker is let go, its sockets are shut down (a blocked receive
+    // returns, a lookup or connect gives up) and the boxes it shows are
+    // closed, also one that comes up while Stop waits.
+    m_stop.Set();
     SetEvent(m_hRunEvent);
-    InterruptWorker(hWorker);
-    if (!WaitForThreadEnd(hWorker, STOP_WAIT_MS)) {
-        // Stuck where it cannot be reached (a host lookup, a connect).
+    BOOL bEnded = WaitForWorkerEnd(hWorker, STOP_WAIT_MS);
+    if (!bEnded) {
+        // Stuck where nothing reaches it. Whatever it held is released here.
         TerminateThread(hWorker, 0);
         WaitForSingleObject(hWorker, STOP_WAIT_MS);
     }
 
-    m_socket.CloseSocket();
+    {
+        // The job's socket leaves the signal's list as it closes; what the
+        // worker left besides (a page fetch's socket and file) is closed
+        // after it.
+        CStopSignal::CScope stopScope(m_stop);
+        m_socket.CloseSocket();
+    }
+    m_stop.CloseLeftovers();
+    m_file.Close();
+    StopShowing();
+    // A box or the save dialog of a terminated worker disabled the main
+    // window and never came to enable it again.
+    if (!bEnded && m_pDlg && ::IsWindow(m_pDlg->m_hWnd) && !::IsWindowEnabled(m_pDlg->m_hWnd))
+        ::EnableWindow(m_pDlg->m_hWnd, TRUE);
+
     CloseHandle(hWorker);
     m_hWorker = nullptr;
     m_hThread = nullptr;
-    m_file.Close();
-    m_bStopping = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,8 +8,13 @@
 
 #include "Afx.h"
 #include "HttpSocket.h"
+#include "StopSignal.h"
 
 class CDownloaderDlg;
+
+// Posted (and, for the last values, sent) by the worker to the main window,
+// which answers it with CDownloadTask::ShowProgress.
+constexpr UINT WM_DOWNLOAD_PROGRESS = WM_APP + 0x100;
 
 class CDownloadTask {
 public:
@@ -38,6 +43,8 @@ public:
     // within about half a second. The worker is asked to end and woken where
     // it blocks; only one that does not end in time is terminated.
     void Stop();
+    // Main thread: shows the newest progress and speed the worker recorded.
+    void ShowProgress();
 
     // Milliseconds since the body transfer began.
     DWORD GetElapsed() const;
@@ -59,17 +66,52 @@ public:
     CFile m_file;
 
 private:
-    // Shows a message from the worker unless Stop is ending it.
-    void WorkerMessage(const char* pszText);
-    bool IsStopping() const { return m_bStopping.load(); }
+    bool IsStopping() const { return m_stop.IsSet(); }
     // Worker: waits while the job is paused; false when it is being stopped.
     bool WaitWhilePaused();
     // Worker: marks the worker as no longer running (m_hThread cleared).
     void EndTransfer();
+    // Worker: "Error!", then the connection closed and the transfer ended.
+    void FailRequest();
     // Opens Windows Explorer on a folder.
     static void OpenFolder(const CString& strFolder);
-    // Main thread: wakes a worker blocked in its socket or in a modal box.
-    void InterruptWorker(HANDLE hWorker);
+
+    // Worker: a message, once the main window shows everything recorded
+    // below.
+    void Tell(const char* pszText);
+
+    // What the worker shows in the main window (the hidden request and reply
+    // edits, the bar and the speed label) goes there without the worker
+    // waiting for the window: it records the newest values and posts
+    // WM_DOWNLOAD_PROGRESS unless one is on its way; the main thread shows
+    // what is recorded when it gets it (ShowProgress), at most once a frame
+    // (REFRESH_MS in DownloadTask.cpp). Before every message
+    // the worker sends it instead (FlushShown), so the window shows the
+    // values of the transfer as it ended.
+    struct CShownText {
+        CString strText;
+        bool bChanged = false;
+        void Set(const CString& str) { strText = str; bChanged = true; }
+        void Reset() { strText.Empty(); bChanged = false; }
+        bool Take(CString& str)
+        {
+            str = strText;
+            bool b = bChanged;
+            bChanged = false;
+            return b;
+        }
+    };
+    void StartShowing();
+    void StopShowing();
+    void ShowText(CShownText& text, const CString& strText);
+    // The bar position and speed text for the current byte count.
+    void ReportProgress();
+    void PostUpdate();
+    void FlushShown();
+    // Main thread: shows what the worker recorded and starts a frame;
+    // bFrameEnd at the frame's end, when there may be nothing new.
+    void ShowRecorded(bool bFrameEnd);
+    static void CALLBACK RefreshProc(HWND hWnd, UINT nMsg, UINT_PTR nIdEvent, DWORD dwTime);
 
     // Taken by StartThread on the main thread; the worker reads only these,
     // never the dialog's members, which the main thread rewrites.
@@ -82,10 +124,29 @@ private:
     // The worker's handle, owned by the main thread (closed by Stop or by the
     // next StartThread); m_hThread only tells whether it still runs.
     HANDLE m_hWorker = nullptr;
-    std::atomic<bool> m_bStopping{false};
-    // Open while not paused; the worker waits on it between chunks.
+    // Stop's request to the worker: it wakes the worker's sockets, and keeps
+    // what the worker has open in case it must be terminated.
+    CStopSignal m_stop;
+    // Open while not paused; the worker waits on it between chunks, but only
+    // when m_bHold says it may be closed.
     HANDLE m_hRunEvent = nullptr;
-    // Guards the socket handle between the worker's Socket/CloseSocket calls
-    // and Stop's shutdown of a blocked receive.
-    CRITICAL_SECTION m_csSocket;
+    std::atomic<bool> m_bHold{false};
+
+    // Recorded by the worker for the main window, under m_csShown.
+    CRITICAL_SECTION m_csShown;
+    // A transfer is being shown; an update that arrives after it ended (or
+    // was stopped) changes nothing.
+    bool m_bShowing = false;
+    bool m_bUpdatePending = false;
+    // Counts the downloads that showed anything.
+    unsigned m_nTransfer = 0;
+    CShownText m_strShownRequest;
+    CShownText m_strShownReply;
+    CShownText m_strShownSpeed;
+    bool m_bHavePos = false;
+    bool m_bPosChanged = false;
+    int m_nShownPos = 0;
+    // Main thread: the download shown last, and the speed text it wrote.
+    unsigned m_nWindowTransfer = 0;
+    CString m_strWindowSpeed;
 };

@@ -1,6 +1,7 @@
 #include "VideoAddress.h"
 
 #include "HttpSocket.h"
+#include "StopSignal.h"
 
 #include <shlobj.h>
 #include <wininet.h>
@@ -16,8 +17,11 @@ const char* const VIDEO_SITE_HOST = "www.youtube.com";
 namespace {
 
 const int RECEIVE_TIMEOUT_MS = 30000;
-const int LOCATION_SIZE = 256;      // a Location of up to 255 characters
-const int CONTENT_LENGTH_SIZE = 30; // a Content-Length of up to 29 characters
+const int LOCATION_SIZE = 256; // a Location of up to 255 characters
+// Lengths of more digits than this are refused rather than overflowed.
+const int MAX_LENGTH_DIGITS = 18;
+// Names tried for the temporary page after "tmpdownload" itself.
+const int TEMPORARY_PAGE_NAMES = 16;
 
 // CHttpSocket takes its texts as char pointers but never writes to them.
 char* Text(const CString& str)
@@ -66,6 +70,51 @@ BOOL FindParameter(const CString& strLine, const CString& strLower, const char* 
     const int nStart = nKey + static_cast<int>(strlen(pszKey));
     strValue = strLine.Mid(nStart, nEnd - nStart);
     return TRUE;
+}
+
+bool IsBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+// Keeps a file the worker has open known to the thread's stop signal until it
+// is closed here, so that the file does not outlive a terminated worker.
+class CKeptFile {
+public:
+    explicit CKeptFile(CFile& file) : m_file(file), m_pStop(CStopSignal::GetCurrent())
+    {
+        if (m_pStop && m_file.IsOpen())
+            m_pStop->AddHandle(m_file.m_hFile);
+    }
+    ~CKeptFile() { Close(); }
+    CKeptFile(const CKeptFile&) = delete;
+    CKeptFile& operator=(const CKeptFile&) = delete;
+
+    void Close()
+    {
+        if (!m_file.IsOpen())
+            return;
+        if (m_pStop)
+            m_pStop->RemoveHandle(m_file.m_hFile);
+        m_file.Close();
+    }
+
+private:
+    CFile& m_file;
+    CStopSignal* m_pStop;
+};
+
+// 64-bit FNV-1a of a text, in hexadecimal.
+CString HashText(const CString& strText)
+{
+    unsigned long long nHash = 14695981039346656037ull;
+    for (int i = 0; i < strText.GetLength(); ++i) {
+        nHash ^= static_cast<unsigned char>(strText[i]);
+        nHash *= 1099511628211ull;
+    }
+    CString strHash;
+    strHash.Format("%016llx", nHash);
+    return strHash;
 }
 
 } // namespace
@@ -117,14 +166,131 @@ BOOL SplitAddress(const CString& strAddress, CString& strHost, CString& strObjec
     return TRUE;
 }
 
+CString GetReplyHeader(CHttpSocket& socket)
+{
+    CString strHeader;
+    char szLine[CHttpSocket::REPLY_SIZE];
+    int nLine;
+    while ((nLine = socket.GetResponseLine(szLine, sizeof(szLine))) >= 0)
+        strHeader += CString(szLine, nLine);
+    return strHeader;
+}
+
+BOOL IsCompleteReplyHeader(const CString& strHeader)
+{
+    return strHeader.GetLength() >= 12 && strHeader.Left(5) == "HTTP/" && strHeader.Right(4) == "\r\n\r\n";
+}
+
+int FindReplyField(const CString& strHeader, const char* pszName, CString& strValue)
+{
+    const int nName = static_cast<int>(strlen(pszName));
+    int nFound = 0;
+    CString strFirst;
+    // Field lines follow the status line; each ends with CR LF.
+    int nLine = strHeader.Find("\r\n");
+    while (nLine >= 0) {
+        nLine += 2;
+        int nEnd = strHeader.Find("\r\n", nLine);
+        if (nEnd < 0)
+            break;
+        CString strLine = strHeader.Mid(nLine, nEnd - nLine);
+        nLine = nEnd;
+        if (strLine.GetLength() <= nName || strLine[nName] != ':' || strLine.Left(nName).CompareNoCase(pszName) != 0)
+            continue;
+        int nStart = nName + 1, nStop = strLine.GetLength();
+        while (nStart < nStop && IsBlank(strLine[nStart]))
+            ++nStart;
+        while (nStop > nStart && IsBlank(strLine[nStop - 1]))
+            --nStop;
+        CString strThis = strLine.Mid(nStart, nStop - nStart);
+        if (nFound++ == 0)
+            strFirst = strThis;
+        else if (strThis != strFirst)
+            return -1;
+    }
+    if (nFound == 0)
+        return 0;
+    strValue = strFirst;
+    return 1;
+}
+
+BOOL GetContentLength(const CString& strHeader, LONGLONG& nLength)
+{
+    CString strValue;
+    if (FindReplyField(strHeader, "Content-Length", strValue) != 1)
+        return FALSE;
+    if (strValue.IsEmpty() || strValue.GetLength() > MAX_LENGTH_DIGITS)
+        return FALSE;
+    LONGLONG nValue = 0;
+    for (int i = 0; i < strValue.GetLength(); ++i) {
+        if (strValue[i] < '0' || strValue[i] > '9')
+            return FALSE;
+        nValue = nValue * 10 + (strValue[i] - '0');
+    }
+    nLength = nValue;
+    return TRUE;
+}
+
 BOOL GetRedirectLocation(CHttpSocket& socket, CString& strLocation)
 {
-    char szLocation[LOCATION_SIZE] = {};
-    const int nLocation = socket.GetField("Location", szLocation, sizeof(szLocation));
-    if (nLocation <= 0 || nLocation >= LOCATION_SIZE)
+    // Only the Location field itself counts, not one inside another name
+    // (Content-Location) or a second one that names another place.
+    CString strValue;
+    if (FindReplyField(GetReplyHeader(socket), "Location", strValue) != 1)
         return FALSE;
-    strLocation = szLocation;
+    if (strValue.IsEmpty() || strValue.GetLength() >= LOCATION_SIZE)
+        return FALSE;
+    strLocation = strValue;
     return TRUE;
+}
+
+CTemporaryPage::CTemporaryPage(const CString& strFolder)
+{
+    const CString strBase = strFolder + "\\tmpdownload";
+    m_strPath = strBase;
+    for (int nName = 1; nName <= TEMPORARY_PAGE_NAMES; ++nName) {
+        CString strPath = strBase;
+        if (nName > 1) {
+            CString strSuffix;
+            strSuffix.Format(".%d", nName);
+            strPath += strSuffix;
+        }
+        // Another instance of the program holds this name while its mutex
+        // exists.
+        CString strKey = strPath;
+        strKey.MakeLower();
+        HANDLE hMutex = CreateMutexA(nullptr, FALSE, "Local\\Tavmio.tmpdownload." + HashText(strKey));
+        if (!hMutex)
+            continue;
+        if (GetLastError() == ERROR_ALREADY_EXISTS) {
+            CloseHandle(hMutex);
+            continue;
+        }
+        // Any other process with the file open keeps it too; a folder that
+        // does not exist is the download's own failure, whatever the name.
+        HANDLE hFile = CreateFileA(strPath, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD dwError = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (hFile != INVALID_HANDLE_VALUE)
+            CloseHandle(hFile);
+        if (dwError == ERROR_SUCCESS || dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND) {
+            m_strPath = strPath;
+            m_hReservation = hMutex;
+            if (CStopSignal* pStop = CStopSignal::GetCurrent())
+                pStop->AddHandle(m_hReservation);
+            return;
+        }
+        CloseHandle(hMutex);
+    }
+}
+
+CTemporaryPage::~CTemporaryPage()
+{
+    if (!m_hReservation)
+        return;
+    if (CStopSignal* pStop = CStopSignal::GetCurrent())
+        pStop->RemoveHandle(m_hReservation);
+    CloseHandle(m_hReservation);
 }
 
 BOOL FetchPage(CString strPageAddress, CString strFilePath)
@@ -147,8 +313,10 @@ BOOL FetchPage(CString strPageAddress, CString strFilePath)
         if (!strHost.IsEmpty() && nRequestLength > 0) {
             socket.Socket();
             socket.Connect(Text(strHost), nPort);
-            bSent = socket.SendRequest(nullptr, 0);
+            // Before the request, so that a server that never answers
+            // cannot hold the page for ever.
             socket.SetTimeout(RECEIVE_TIMEOUT_MS, 0);
+            bSent = socket.SendRequest(nullptr, 0);
         }
         nStatus = bSent ? socket.GetServerState() : -1;
         if (nStatus < 300 || nStatus > 399)
@@ -167,45 +335,44 @@ BOOL FetchPage(CString strPageAddress, CString strFilePath)
     }
 
     if (nStatus < 200 || nStatus > 399) {
-        AfxMessageBox("Error!Can't connect to the youtube server!");
+        ShowWorkerMessage("Error!Can't connect to the youtube server!");
         socket.CloseSocket();
         return FALSE;
     }
 
-    char szLength[CONTENT_LENGTH_SIZE] = {};
-    long long nTotal = 0;
-    if (socket.GetField("Content-Length", szLength, sizeof(szLength)) >= 0)
-        nTotal = strtoll(szLength, nullptr, 10);
+    // No length, or none that can be read, counts as an empty page.
+    LONGLONG nTotal = 0;
+    if (!GetContentLength(GetReplyHeader(socket), nTotal))
+        nTotal = 0;
 
     // A new page replaces the old one completely, so no bytes of a longer
     // earlier page can be read as part of it.
     CFile file;
-    if (!file.Open(strFilePath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone))
+    if (!file.Open(strFilePath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone)) {
+        socket.CloseSocket();
         return FALSE;
+    }
+    CKeptFile keptFile(file);
 
     char buffer[1024];
-    long long nReceived = 0;
+    LONGLONG nReceived = 0;
     while (nReceived < nTotal) {
         const long nRead = socket.Receive(buffer, sizeof(buffer));
         if (nRead == 0) {
-            AfxMessageBox("Connecting closed by the server!");
-            file.Close();
+            ShowWorkerMessage("Connecting closed by the server!");
             return FALSE;
         }
         if (nRead < 0) {
-            AfxMessageBox("Time out when reading the data.");
-            file.Close();
+            ShowWorkerMessage("Time out when reading the data.");
             return FALSE;
         }
-        if (!file.Write(buffer, static_cast<UINT>(nRead))) {
-            file.Close();
+        if (!file.Write(buffer, static_cast<UINT>(nRead)))
             return FALSE;
-        }
         nReceived += nRead;
     }
 
     socket.CloseSocket();
-    file.Close();
+    keptFile.Close();
     return TRUE;
 }
 
@@ -220,6 +387,7 @@ BOOL ResolveVideoAddress(CString strPageAddress, CString& strProposedName, CStri
     CStdioFile file;
     if (!file.Open(strTempFilePath, CFile::modeRead | CFile::typeText))
         return FALSE;
+    CKeptFile keptFile(file);
 
     CString strLine;
     while (file.ReadString(strLine)) {
@@ -272,7 +440,7 @@ BOOL ResolveVideoAddress(CString strPageAddress, CString& strProposedName, CStri
         break;
     }
 
-    file.Close();
+    keptFile.Close();
     CFile::Remove(strTempFilePath);
 
     if (strStream.IsEmpty())

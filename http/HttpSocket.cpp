@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "StopSignal.h"
 
 namespace {
 
@@ -40,6 +43,95 @@ private:
 
 const char CRLF[] = "\r\n";
 
+bool IsUsableHandle(SOCKET hSocket)
+{
+    return hSocket != 0 && hSocket != INVALID_SOCKET;
+}
+
+bool TakeIPv4Address(const hostent* pEntry, in_addr& address)
+{
+    if (!pEntry || pEntry->h_addrtype != AF_INET || pEntry->h_length != 4 || !pEntry->h_addr_list ||
+        !pEntry->h_addr_list[0])
+        return false;
+    memcpy(&address, pEntry->h_addr_list[0], 4);
+    return true;
+}
+
+// A host lookup on a thread of its own, so that the thread asking can stop
+// waiting for it. Whichever of the two lets go last frees it.
+struct CHostLookup {
+    std::string strHost;
+    in_addr address = {};
+    bool bFound = false;
+    LONG nReferences = 2;
+
+    void Release()
+    {
+        if (InterlockedDecrement(&nReferences) == 0)
+            delete this;
+    }
+    static DWORD WINAPI LookupProc(LPVOID pParam)
+    {
+        auto* pLookup = static_cast<CHostLookup*>(pParam);
+        pLookup->bFound = TakeIPv4Address(gethostbyname(pLookup->strHost.c_str()), pLookup->address);
+        pLookup->Release();
+        return 0;
+    }
+};
+
+// Looks pszHost up unless hStop is signalled first; the dotted address, or
+// an empty string when the name is unknown or the wait was given up.
+std::string LookUpUnlessStopped(const char* pszHost, HANDLE hStop)
+{
+    auto* pLookup = new CHostLookup;
+    pLookup->strHost = pszHost;
+    HANDLE hThread = CreateThread(nullptr, 0, &CHostLookup::LookupProc, pLookup, 0, nullptr);
+    if (!hThread) {
+        // No thread for it: look it up here, without the stop.
+        delete pLookup;
+        in_addr address;
+        return TakeIPv4Address(gethostbyname(pszHost), address) ? std::string(inet_ntoa(address)) : std::string();
+    }
+    HANDLE handles[2] = {hThread, hStop};
+    bool bEnded = WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0;
+    CloseHandle(hThread);
+    std::string strAddress;
+    if (bEnded && pLookup->bFound)
+        strAddress = inet_ntoa(pLookup->address);
+    // A lookup given up goes on by itself and frees what it shares.
+    pLookup->Release();
+    return strAddress;
+}
+
+// connect, waiting for hStop as well; false when it failed or was given up
+// (the socket is then left to be closed).
+bool ConnectUnlessStopped(SOCKET hSocket, const sockaddr_in& address, HANDLE hStop)
+{
+    WSAEVENT hEvent = WSACreateEvent();
+    if (hEvent == WSA_INVALID_EVENT)
+        return false;
+    bool bConnected = false;
+    if (WSAEventSelect(hSocket, hEvent, FD_CONNECT) == 0) {
+        // The socket is non-blocking now.
+        if (connect(hSocket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+            bConnected = true;
+        } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
+            HANDLE handles[2] = {hEvent, hStop};
+            if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0) {
+                WSANETWORKEVENTS events = {};
+                bConnected = WSAEnumNetworkEvents(hSocket, hEvent, &events) == 0 &&
+                             (events.lNetworkEvents & FD_CONNECT) && events.iErrorCode[FD_CONNECT_BIT] == 0;
+            }
+        }
+        // Back to a plain blocking socket for the request and the reply.
+        WSAEventSelect(hSocket, nullptr, 0);
+        u_long nNonBlocking = 0;
+        ioctlsocket(hSocket, FIONBIO, &nNonBlocking);
+    }
+    WSACloseEvent(hEvent);
+    return bConnected;
+}
+
 } // namespace
 
 CHttpSocket::CHttpSocket()
@@ -62,11 +154,20 @@ int CHttpSocket::Socket()
         return 0;
     // A handle left by an earlier call that never connected is released
     // rather than leaked.
-    if (m_hSocket != 0 && m_hSocket != INVALID_SOCKET)
-        closesocket(m_hSocket);
+    if (IsUsableHandle(m_hSocket))
+        CloseSocket();
     const protoent* pProto = getprotobyname("tcp");
     m_hSocket = socket(AF_INET, SOCK_STREAM, pProto ? pProto->p_proto : IPPROTO_TCP);
-    return m_hSocket != INVALID_SOCKET ? 1 : 0;
+    if (m_hSocket == INVALID_SOCKET)
+        return 0;
+    // A thread that is being stopped starts no new connection.
+    CStopSignal* pStop = CStopSignal::GetCurrent();
+    if (pStop && !pStop->AddSocket(m_hSocket)) {
+        closesocket(m_hSocket);
+        m_hSocket = INVALID_SOCKET;
+        return 0;
+    }
+    return 1;
 }
 
 int CHttpSocket::Connect(char* pServer, int nPort)
@@ -77,27 +178,39 @@ int CHttpSocket::Connect(char* pServer, int nPort)
         CloseSocket();
 
     m_nPort = nPort;
-    m_pHostEntry = gethostbyname(pServer);
+    // On a thread that answers to a stop signal the lookup and the connect
+    // can be given up; the lookup then runs on a helper thread, and the
+    // host entry kept is that of the address it found (the helper's own
+    // goes with it).
+    CStopSignal* pStop = CStopSignal::GetCurrent();
+    if (pStop && inet_addr(pServer) == INADDR_NONE) {
+        std::string strAddress = LookUpUnlessStopped(pServer, pStop->GetEvent());
+        m_pHostEntry = strAddress.empty() ? nullptr : gethostbyname(strAddress.c_str());
+    } else {
+        m_pHostEntry = gethostbyname(pServer);
+    }
     if (!m_pHostEntry)
-        return 0;
-    if (m_pHostEntry->h_addrtype != AF_INET || m_pHostEntry->h_length != 4 ||
-        !m_pHostEntry->h_addr_list || !m_pHostEntry->h_addr_list[0])
         return 0;
 
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u_short>(nPort));
-    memcpy(&address.sin_addr, m_pHostEntry->h_addr_list[0], 4);
+    if (!TakeIPv4Address(m_pHostEntry, address.sin_addr))
+        return 0;
 
     const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&address.sin_addr);
     snprintf(m_szAddress, sizeof(m_szAddress), "%u.%u.%u.%u", pBytes[0], pBytes[1], pBytes[2],
              pBytes[3]);
 
-    if (m_hSocket == 0 || m_hSocket == INVALID_SOCKET)
+    if (!IsUsableHandle(m_hSocket))
         return 0;
-    if (connect(m_hSocket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) ==
-        SOCKET_ERROR)
+    if (pStop) {
+        if (!ConnectUnlessStopped(m_hSocket, address, pStop->GetEvent()))
+            return 0;
+    } else if (connect(m_hSocket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) ==
+               SOCKET_ERROR) {
         return 0;
+    }
     m_bConnected = 1;
     return 1;
 }
@@ -200,13 +313,19 @@ long CHttpSocket::Receive(char* pBuffer, long nMaxLength)
 
 int CHttpSocket::CloseSocket()
 {
+    int nResult = 1;
     if (m_hSocket != 0) {
+        if (CStopSignal* pStop = CStopSignal::GetCurrent())
+            pStop->RemoveSocket(m_hSocket);
+        // A handle that fails to close (already closed, or never valid) is
+        // gone all the same: keeping it would refuse every later Socket
+        // and make every Connect fail on it.
         if (closesocket(m_hSocket) == SOCKET_ERROR)
-            return 0;
+            nResult = 0;
     }
     m_hSocket = 0;
     m_bConnected = 0;
-    return 1;
+    return nResult;
 }
 
 int CHttpSocket::GetRequestHeader(char* pBuffer, int nLength) const
@@ -234,20 +353,38 @@ const char* CHttpSocket::GetResponseHeader(int& nLength)
 {
     m_nReplyLength = -1;
     int nCount = 0;
-    while (nCount < REPLY_SIZE) {
-        char ch;
-        if (recv(m_hSocket, &ch, 1, 0) != 1)
+    // The header ends where a read byte by byte would stop: after a first
+    // four bytes that are not "HTTP", at the empty line, or with the buffer
+    // full. What has arrived is looked at first and then exactly the bytes
+    // up to that point are taken, so everything after the header stays in
+    // the socket, as it would byte by byte, for a few calls instead of one
+    // per byte.
+    bool bReject = false, bEnd = false;
+    while (nCount < REPLY_SIZE && !bReject && !bEnd) {
+        char peeked[REPLY_SIZE];
+        int nPeeked = recv(m_hSocket, peeked, REPLY_SIZE - nCount, MSG_PEEK);
+        if (nPeeked <= 0)
             break;
-        m_szReply[nCount++] = ch;
-        if (nCount >= 4) {
-            if (memcmp(m_szReply, "HTTP", 4) != 0) {
-                CloseSocket();
-                break;
+        int nTake = 0;
+        while (nTake < nPeeked && !bReject && !bEnd) {
+            m_szReply[nCount + nTake] = peeked[nTake];
+            int nSoFar = nCount + ++nTake;
+            if (nSoFar >= 4) {
+                bReject = memcmp(m_szReply, "HTTP", 4) != 0;
+                bEnd = memcmp(m_szReply + nSoFar - 4, "\r\n\r\n", 4) == 0;
             }
-            if (memcmp(m_szReply + nCount - 4, "\r\n\r\n", 4) == 0)
-                break;
+        }
+        int nTaken = recv(m_hSocket, m_szReply + nCount, nTake, 0);
+        if (nTaken <= 0)
+            break;
+        nCount += nTaken;
+        if (nTaken < nTake) {
+            // Fewer bytes than were there: look again from what was taken.
+            bReject = bEnd = false;
         }
     }
+    if (bReject)
+        CloseSocket();
     m_nReplyLength = nCount;
     m_szReply[nCount] = '\0';
     m_bHaveReply = 1;

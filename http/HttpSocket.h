@@ -3,6 +3,11 @@
 // hands out the status and header fields; the caller reads the body with
 // Receive. The executable exports this class, so the signatures below are
 // part of its interface and must not change.
+//
+// On a thread that answers to a CStopSignal (StopSignal.h) its blocking calls
+// can be stopped: the signal shuts its sockets down, and host lookups and
+// connects wait for the signal too. Elsewhere they block as plain Windows
+// Sockets calls do.
 #pragma once
 
 #include "Afx.h"
@@ -51,9 +56,6 @@ public:
     int GetServerState();
 
 protected:
-    // The download job's Stop wakes a receive blocked on this socket.
-    friend class CDownloadTask;
-
     char m_szReply[REPLY_SIZE + 1];
     char m_szRequest[REQUEST_SIZE];
     int m_nPort;

@@ -1,15 +1,17 @@
-// Benchmark of a download: the real program fetches a large stream from a
-// loopback server, driven like a user (address, Download, save dialog), and
-// is timed from the save dialog's OK to "Download Complete"; its peak working
-// set is read at the end. For comparison the same stream is read in this
-// process with the program's HTTP socket, once in the program's 1 KiB chunks
-// and once in 64 KiB chunks, written to a file the same way.
+// One measurement of the download benchmark, run by bench/download/run.sh
+// (which serves the page and the stream, times curl on the same stream in
+// the same rounds and prints the medians):
 //
-//   download_bench <program> <page address> <stream address> <output folder>
-//                  <size in bytes> [curl seconds]
+//   download_bench socket <chunk bytes> <stream address> <output folder> <size>
+//     reads the stream in this process with the program's HTTP socket in
+//     pieces of the given size, written to a file as the program does;
+//   download_bench program <program> <page address> <output folder> <size>
+//     the whole download in the real program, driven like a user (address,
+//     Download, the save dialog), timed from the save dialog's OK to
+//     "Download Complete", with its working set after start and at its peak.
 //
-// Run by bench/download/run.sh, which serves the page and the stream and
-// times curl on the same stream first.
+// Prints one line: "seconds <s>" (and for the program "start <bytes> peak
+// <bytes>"), or "failed <why>" with exit code 1.
 #include "Afx.h"
 #include "BenchSupport.h"
 #include "HttpSocket.h"
@@ -26,11 +28,6 @@
 namespace {
 
 using tavbench::NowSeconds;
-
-double MiB(double dBytes)
-{
-    return dBytes / (1024.0 * 1024.0);
-}
 
 // Closes the windows Explorer opened on a folder (named after the folder).
 void CloseExplorerOn(const std::string& strFolderName)
@@ -118,8 +115,20 @@ CProgramRun ProgramDownload(const std::string& strProgram, const std::string& st
     SendDlgItemMessageA(hSave, 0x47C, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(strFile.c_str()));
     double dStart = NowSeconds();
     PostMessageA(hSave, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    // Polled gently: this machine's cores are shared with the program.
-    HWND hBox = program.WaitForDialog("tavmio", 600000, 50);
+    // Polled often but cheaply (FindWindow asks no window for its text), so
+    // that neither the poll's interval nor its cost shows in the time.
+    HWND hBox = nullptr;
+    tavtest::WaitUntil(
+        [&] {
+            // The comparison ignores case, so the main window ("Tavmio")
+            // matches too.
+            hBox = nullptr;
+            while ((hBox = FindWindowExA(nullptr, hBox, "#32770", "tavmio")) != nullptr)
+                if (hBox != hMain && IsWindowVisible(hBox) && tavtest::ProcessOf(hBox) == program.Pid())
+                    return true;
+            return false;
+        },
+        600000, 2);
     if (!hBox) {
         run.strMessage = "no message after the transfer";
         return run;
@@ -136,53 +145,43 @@ CProgramRun ProgramDownload(const std::string& strProgram, const std::string& st
     return run;
 }
 
-void PrintRate(const char* pszWhat, LONGLONG nSize, double dSeconds, double dCurlSeconds)
-{
-    if (dSeconds <= 0) {
-        printf("  %-34s failed\n", pszWhat);
-        return;
-    }
-    printf("  %-34s %8.2f s %9.1f MiB/s", pszWhat, dSeconds, MiB(static_cast<double>(nSize)) / dSeconds);
-    if (dCurlSeconds > 0)
-        printf("   %5.3f of curl's rate", dCurlSeconds / dSeconds);
-    printf("\n");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 6) {
-        fprintf(stderr, "usage: download_bench <program> <page address> <stream address> <output folder> <size> "
-                        "[curl seconds]\n");
+    const std::string strMode = argc > 1 ? argv[1] : "";
+    if (argc != 6 || (strMode != "socket" && strMode != "program")) {
+        fprintf(stderr, "usage: download_bench socket <chunk bytes> <stream address> <output folder> <size>\n"
+                        "       download_bench program <program> <page address> <output folder> <size>\n");
         return 2;
     }
-    const std::string strProgram = argv[1], strPage = argv[2], strStream = argv[3], strFolder = argv[4];
+    const std::string strFolder = argv[4];
     const LONGLONG nSize = _atoi64(argv[5]);
-    const double dCurlSeconds = argc > 6 ? atof(argv[6]) : 0;
-
+    const std::string strFile = strFolder + "\\bench-" + std::to_string(nSize);
     tavtest::CWinsockScope winsock;
+
+    if (strMode == "socket") {
+        double dSeconds = SocketRead(argv[3], strFile + ".socket", atol(argv[2]), nSize);
+        if (dSeconds <= 0) {
+            printf("failed socket read\n");
+            return 1;
+        }
+        printf("seconds %.4f\n", dSeconds);
+        return 0;
+    }
+
     // The program keeps its temporary page there; it must exist.
     char szAppData[MAX_PATH] = {};
     SHGetSpecialFolderPathA(nullptr, szAppData, CSIDL_APPDATA, FALSE);
     CreateDirectoryA((std::string(szAppData) + "\\Tavmio").c_str(), nullptr);
-
-    printf("Download of %.0f MiB from a loopback server\n", MiB(static_cast<double>(nSize)));
-    if (dCurlSeconds > 0)
-        PrintRate("curl", nSize, dCurlSeconds, 0);
-    const std::string strFile = strFolder + "\\bench-" + std::to_string(nSize);
-    PrintRate("HTTP socket, 1 KiB reads", nSize, SocketRead(strStream, strFile + ".1k", 1024, nSize), dCurlSeconds);
-    PrintRate("HTTP socket, 64 KiB reads", nSize, SocketRead(strStream, strFile + ".64k", 65536, nSize),
-              dCurlSeconds);
-
-    CProgramRun run = ProgramDownload(strProgram, strPage, strFile);
+    CProgramRun run = ProgramDownload(argv[2], argv[3], strFile);
     bool bOk = run.strMessage == "Download Complete" && FileSize(strFile + ".flv") == nSize;
-    if (bOk)
-        PrintRate("tavmio.exe, whole download", nSize, run.dSeconds, dCurlSeconds);
-    else
-        printf("  tavmio.exe failed: %s\n", run.strMessage.c_str());
-    printf("  tavmio.exe working set            %8.1f MiB after start, %.1f MiB peak\n",
-           MiB(static_cast<double>(run.nWorkingSetAtStart)), MiB(static_cast<double>(run.nPeakWorkingSet)));
     DeleteFileA((strFile + ".flv").c_str());
-    return bOk ? 0 : 1;
+    if (!bOk) {
+        printf("failed %s\n", run.strMessage.c_str());
+        return 1;
+    }
+    printf("seconds %.4f start %llu peak %llu\n", run.dSeconds, static_cast<unsigned long long>(run.nWorkingSetAtStart),
+           static_cast<unsigned long long>(run.nPeakWorkingSet));
+    return 0;
 }

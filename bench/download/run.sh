@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Download benchmark: the real program downloads a stream of each given size
-# (MiB, default 64 and 256) from nginx on a loopback address, in a private
-# network namespace where the video site's host resolves to it; curl fetches
-# the same stream first. Prints the times and rates of curl, of the
-# program's HTTP socket reading in 1 KiB and 64 KiB chunks, and of the whole
-# download in the program, with the program's working set.
+# Download benchmark: in a private network namespace where the video site's
+# host resolves to this machine, nginx serves a stream of each given size (MiB,
+# default 64 and 256) on a loopback address. Each round reads the stream with
+# curl, with the program's HTTP socket in 64 KiB and in 1 MiB pieces (the
+# size the program reads), and downloads it with the real program; the 1 KiB
+# pieces of the original receive loop are read once, they take a while. Prints
+# the median time and rate of each reader, its rate as a share of curl's (the
+# median of each round's share: the rounds interleave, so a change in the
+# machine's load falls on all of them), and the program's working set.
 #   bash bench/download/run.sh [MiB...]
-# Uses the build tree build/x86_64 (or TAVMIO_BENCH_BUILD), building the
-# program and download_bench in it.
+# TAVMIO_BENCH_ROUNDS sets the number of rounds (default 5). Uses the build
+# tree build/x86_64 (or TAVMIO_BENCH_BUILD), building the program and
+# download_bench in it.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../.." && pwd)"
@@ -24,14 +28,25 @@ if [ "${1:-}" = --inside ]; then
   tav_wine_managed N
   winpath() { echo "Z:${1//\//\\}"; }
   status=0
+  rounds="${TAVMIO_BENCH_ROUNDS:-5}"
+  bench() { "$WINELOADER" "$build/bench/download/download_bench.exe" "$@" 2>>"$work/wine.log" | tr -d '\r'; }
   for mib in "$@"; do
     bytes=$((mib * 1024 * 1024))
-    # curl first, into the same folder the program writes to.
-    curl_seconds="$(curl -sS -o "$work/out/curl.bin" -w '%{time_total}' "http://127.0.0.1/stream-$mib.bin")"
-    rm -f "$work/out/curl.bin"
-    "$WINELOADER" "$build/bench/download/download_bench.exe" "$(winpath "$build/app/tavmio.exe")" \
-      "http://www.youtube.com/watch/$mib" "http://127.0.0.1/stream-$mib.bin" "$(winpath "$work/out")" \
-      "$bytes" "$curl_seconds" | tr -d '\r' || status=$?
+    stream="http://127.0.0.1/stream-$mib.bin"
+    results="$work/results-$mib"
+    : >"$results"
+    for round in $(seq "$rounds"); do
+      # curl writes into the same folder the program writes to.
+      echo "$round curl $(curl -sS -o "$work/out/curl.bin" -w '%{time_total}' "$stream")" >>"$results"
+      rm -f "$work/out/curl.bin"
+      for chunk in 65536 1048576; do
+        echo "$round socket$chunk $(bench socket "$chunk" "$stream" "$(winpath "$work/out")" "$bytes")" >>"$results"
+      done
+      echo "$round program $(bench program "$(winpath "$build/app/tavmio.exe")" \
+        "http://www.youtube.com/watch/$mib" "$(winpath "$work/out")" "$bytes")" >>"$results"
+    done
+    echo "1 socket1024 $(bench socket 1024 "$stream" "$(winpath "$work/out")" "$bytes")" >>"$results"
+    python3 "$ROOT/bench/download/summary.py" "$mib" "$rounds" <"$results" || status=1
     echo
   done
   tav_wine_stop
