@@ -7,6 +7,7 @@
 
 #include "DialogWatcher.h"
 #include "LoopbackServer.h"
+#include "StopSignal.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,42 @@ TEST(VideoSiteHost, UnreachableSiteIsReported)
     CHttpSocket socket;
     socket.Socket();
     EXPECT_EQ(0, socket.Connect(const_cast<char*>("unknown-host.example"), 80));
+}
+
+TEST(VideoSiteHost, HostLookupThatHangsEndsOnAStop)
+{
+    // The namespace's resolver asks 127.0.0.1:53, where this server never
+    // answers: the lookup would take as long as the resolver waits.
+    tavtest::CSilentNameServer nameServer;
+    ASSERT_TRUE(nameServer.IsListening()) << "cannot listen on port 53";
+    CStopSignal stop;
+    int nConnected = -1;
+    {
+        tavtest::CTestThread thread([&] {
+            CStopSignal::CScope scope(stop);
+            CHttpSocket socket;
+            socket.Socket();
+            nConnected = socket.Connect(const_cast<char*>("stalled.example"), 80);
+        });
+        ASSERT_TRUE(nameServer.WaitForQuestion(10000)) << "the lookup did not reach the name server";
+        stop.Set();
+        EXPECT_TRUE(thread.WaitForEnd(10000)) << "still looking up after the stop";
+    }
+    EXPECT_EQ(0, nConnected);
+
+    // The host entry kept for a name that resolves is its own.
+    class CProbe : public CHttpSocket {
+    public:
+        using CHttpSocket::m_szAddress;
+    };
+    CLoopbackServer site(CLoopbackServer::Script({CServerReply::Http(200, "ok")}), 80);
+    ASSERT_TRUE(site.IsListening());
+    stop.Reset();
+    CStopSignal::CScope scope(stop);
+    CProbe socket;
+    socket.Socket();
+    EXPECT_EQ(1, socket.Connect(const_cast<char*>(VIDEO_SITE_HOST), 80));
+    EXPECT_STREQ("127.0.0.1", socket.m_szAddress);
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "HttpSocket.h"
 
 #include "LoopbackServer.h"
+#include "StopSignal.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +231,46 @@ TEST(HttpSocketExchange, ReplyHeaderCases)
         EXPECT_EQ(c.bStillConnected, socket.m_bConnected != 0);
         EXPECT_EQ(c.strRest, ReceiveRest(socket));
     }
+}
+
+TEST(HttpSocketExchange, HeaderArrivingInPiecesIsReadTheSame)
+{
+    // However the reply is cut into packets, the header ends at the same
+    // byte and everything after it reaches Receive.
+    const std::string strLong = "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(1100, 'p') + "\r\n\r\nbody";
+    struct {
+        const char* pszName;
+        std::string strReply;
+        std::string strStored;
+        std::string strRest;
+    } const cases[] = {
+        {"empty line, then body", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody",
+         "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", "body"},
+        {"CR LF CR inside a value", "HTTP/1.1 200 OK\r\nA: x\r\n\rB: y\r\n\r\nrest",
+         "HTTP/1.1 200 OK\r\nA: x\r\n\rB: y\r\n\r\n", "rest"},
+        {"longer than the buffer", strLong, strLong.substr(0, 1024), strLong.substr(1024)},
+    };
+    for (const auto& c : cases) {
+        for (size_t nPiece : {1, 3, 7, 512}) {
+            SCOPED_TRACE(testing::Message() << c.pszName << ", pieces of " << nPiece);
+            CServerReply reply = CServerReply::Raw(c.strReply);
+            reply.nChunk = nPiece;
+            reply.dwChunkDelayMs = nPiece < 512 ? 1 : 5;
+            CLoopbackServer server(CLoopbackServer::Script({reply}));
+            CProbeSocket socket;
+            ASSERT_EQ(1, Fetch(socket, server));
+            EXPECT_EQ(c.strStored, StoredHeader(socket));
+            EXPECT_EQ(c.strRest, ReceiveRest(socket));
+        }
+    }
+    // Refused after its fourth byte, also when the bytes come one by one.
+    CServerReply reply = CServerReply::Raw("HTTX/1.1 200 OK\r\n\r\nbody", CServerReply::endHold, 10000);
+    reply.nChunk = 1;
+    CLoopbackServer server(CLoopbackServer::Script({reply}));
+    CProbeSocket socket;
+    ASSERT_EQ(1, Fetch(socket, server));
+    EXPECT_EQ("HTTX", StoredHeader(socket));
+    EXPECT_EQ(0, socket.m_bConnected);
 }
 
 TEST(HttpSocketExchange, ShortReplyDoesNotShowTheEarlierStatus)
@@ -516,6 +558,174 @@ CExportTable ReadExportTable(const std::string& strPath)
         table.names.insert(textAt(pNameRvas[i]));
     table.bOk = true;
     return table;
+}
+
+TEST(HttpSocketConnection, HandleThatFailsToCloseIsForgotten)
+{
+    // Closed behind the object's back (as a failing close leaves it): the
+    // failure is reported once, and the object makes new connections.
+    CLoopbackServer server(CLoopbackServer::Script({CServerReply::Http(200, "a"), CServerReply::Http(200, "b")}));
+    CProbeSocket socket;
+    ASSERT_EQ(1, Fetch(socket, server));
+    ASSERT_EQ(0, closesocket(socket.m_hSocket));
+    EXPECT_EQ(0, socket.CloseSocket());
+    EXPECT_EQ(0u, socket.m_hSocket);
+    EXPECT_EQ(0, socket.m_bConnected);
+    EXPECT_EQ(1, socket.CloseSocket());
+
+    ASSERT_EQ(1, Fetch(socket, server, "/again"));
+    EXPECT_EQ(200, socket.GetServerState());
+    EXPECT_EQ("b", ReceiveRest(socket));
+}
+
+// --- stopping the socket from another thread --------------------------------
+
+const DWORD STOP_WAIT_MS = 10000;
+
+bool IsSocket(SOCKET hSocket)
+{
+    int nType = 0;
+    int nSize = sizeof(nType);
+    return getsockopt(hSocket, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&nType), &nSize) == 0;
+}
+
+TEST(HttpSocketStop, StopEndsEachBlockingCallOfTheSignalsThread)
+{
+    // Each call would block for minutes; the stop comes once the thread is
+    // about to make it (it says so, or the server has its request). The call
+    // then returns at once, with a failure.
+    const std::string strHeader = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
+    tavtest::CUnansweredListener unanswered;
+    ASSERT_TRUE(unanswered.IsReady());
+    CLoopbackServer silent(CLoopbackServer::Script({CServerReply::Raw("", CServerReply::endHold, 60000)}));
+    CLoopbackServer stalled(
+        CLoopbackServer::Script({CServerReply::Raw(strHeader + "0123456789", CServerReply::endHold, 60000)}));
+
+    // Each call tells whether it ended as a stopped call should; bOnRequest:
+    // the stop comes once the server has the request, else when the thread
+    // says it is about to block.
+    struct {
+        const char* pszName;
+        std::function<bool(CProbeSocket& socket, HANDLE hReady)> call;
+        bool bOnRequest;
+    } const cases[] = {
+        {"connect to a server that does not answer",
+         [&](CProbeSocket& socket, HANDLE hReady) {
+             socket.Socket();
+             SetEvent(hReady);
+             return socket.Connect(Text("127.0.0.1"), unanswered.Port()) == 0 && !socket.m_bConnected;
+         },
+         false},
+        {"reply header that does not come",
+         [&](CProbeSocket& socket, HANDLE) {
+             // Stopped once the server has the request: the header read ends
+             // with nothing stored.
+             return Fetch(socket, silent) == 1 && StoredHeader(socket).empty() && socket.GetServerState() == 0;
+         },
+         true},
+        {"body that stops coming",
+         [&](CProbeSocket& socket, HANDLE hReady) {
+             if (Fetch(socket, stalled) != 1 || socket.GetServerState() != 200)
+                 return false;
+             char buffer[100];
+             if (socket.Receive(buffer, sizeof(buffer)) != 10)
+                 return false;
+             SetEvent(hReady);
+             // The end of the transfer, and the socket closed.
+             return socket.Receive(buffer, sizeof(buffer)) <= 0 && !socket.m_bConnected;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CStopSignal stop;
+        HANDLE hReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        bool bStopped = false;
+        {
+            tavtest::CTestThread thread([&] {
+                CStopSignal::CScope scope(stop);
+                CProbeSocket socket;
+                bStopped = c.call(socket, hReady);
+                SetEvent(hReady);
+            });
+            if (c.bOnRequest)
+                ASSERT_TRUE(silent.WaitForRequests(1, STOP_WAIT_MS));
+            else
+                ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hReady, STOP_WAIT_MS));
+            stop.Set();
+            EXPECT_TRUE(thread.WaitForEnd(STOP_WAIT_MS)) << "the call is still blocked after the stop";
+            stop.Set(); // a call that did not end cannot hold up the thread's end
+        }
+        CloseHandle(hReady);
+        EXPECT_TRUE(bStopped);
+    }
+}
+
+TEST(HttpSocketStop, NoNewConnectionOnceStopped)
+{
+    CLoopbackServer server(CLoopbackServer::Script({CServerReply::Http(200, "a")}));
+    CStopSignal stop;
+    stop.Set();
+    CStopSignal::CScope scope(stop);
+    CProbeSocket socket;
+    EXPECT_EQ(0, socket.Socket());
+    EXPECT_EQ(0, Fetch(socket, server));
+    EXPECT_EQ(0u, server.Requests().size());
+
+    // Reset for the next worker: the same thread connects again.
+    stop.Reset();
+    ASSERT_EQ(1, Fetch(socket, server));
+    EXPECT_EQ("a", ReceiveRest(socket));
+}
+
+TEST(HttpSocketStop, WhatATerminatedThreadLeftIsClosedAfterIt)
+{
+    CLoopbackServer server(CLoopbackServer::Script({CServerReply::Raw("", CServerReply::endHold, 60000)}));
+    tavtest::CTempDir dir;
+    const std::string strFile = dir.File("held");
+    CStopSignal stop;
+    HANDLE hReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hNever = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    SOCKET hLeftSocket = INVALID_SOCKET, hClosedSocket = INVALID_SOCKET;
+
+    tavtest::CTestThread thread([&] {
+        CStopSignal::CScope scope(stop);
+        // One socket closed as usual, one left open, and a file held without
+        // sharing; then the thread is stuck where nothing reaches it.
+        CProbeSocket closed;
+        closed.Socket();
+        hClosedSocket = closed.m_hSocket;
+        closed.CloseSocket();
+        auto* pLeft = new CProbeSocket;
+        pLeft->Socket();
+        pLeft->Connect(Text("127.0.0.1"), server.Port());
+        hLeftSocket = pLeft->m_hSocket;
+        HANDLE hFile = CreateFileA(strFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        stop.AddHandle(hFile);
+        SetEvent(hReady);
+        WaitForSingleObject(hNever, INFINITE);
+    });
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hReady, STOP_WAIT_MS));
+    ASSERT_TRUE(IsSocket(hLeftSocket));
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              CreateFileA(strFile.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    TerminateThread(thread.Handle(), 0);
+    ASSERT_TRUE(thread.WaitForEnd(STOP_WAIT_MS));
+
+    stop.CloseLeftovers();
+    EXPECT_FALSE(IsSocket(hLeftSocket));
+    HANDLE hFile = CreateFileA(strFile.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, hFile) << "the file is no longer held";
+    CloseHandle(hFile);
+    // The socket closed as usual was not on the list any more: a new socket
+    // that got its handle is not touched.
+    SOCKET hNew = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    stop.CloseLeftovers();
+    EXPECT_TRUE(IsSocket(hNew));
+    closesocket(hNew);
+    (void)hClosedSocket;
+    CloseHandle(hNever);
+    CloseHandle(hReady);
 }
 
 TEST(HttpSocketExports, ProgramExportsTheClass)

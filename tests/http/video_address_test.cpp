@@ -5,10 +5,13 @@
 
 #include "DialogWatcher.h"
 #include "LoopbackServer.h"
+#include "ProgramDriver.h"
+#include "StopSignal.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -164,6 +167,22 @@ TEST(FetchPage, FailureCases)
         {"Location of 256 characters", locationOf(256), FALSE, {CANNOT_CONNECT}, strEarlier, 1},
         {"endless redirection", [&](const std::string&) { return CServerReply::Redirect(strSelf + "/again"); },
          FALSE, {CANNOT_CONNECT}, strEarlier, 1 + MAX_REDIRECTIONS},
+        // Fields count by their whole name only.
+        {"a longer name ending in Content-Length first",
+         reply(CServerReply::Raw("HTTP/1.1 200 OK\r\nX-Content-Length: 3\r\nContent-Length: 10\r\n\r\n0123456789")),
+         TRUE, {}, "0123456789", 1},
+        {"Content-Location before Location",
+         [&](const std::string& strObject) {
+             if (strObject == "/start")
+                 return CServerReply::Raw("HTTP/1.1 302 Found\r\nContent-Location: /wrong\r\nLocation: " + strSelf +
+                                          "/right\r\nContent-Length: 0\r\n\r\n");
+             return CServerReply::Http(200, strObject);
+         },
+         TRUE, {}, "/right", 2},
+        {"two Locations that disagree",
+         reply(CServerReply::Raw("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/a\r\nLocation: "
+                                 "http://127.0.0.1:1/b\r\n\r\n")),
+         FALSE, {CANNOT_CONNECT}, strEarlier, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -202,17 +221,153 @@ TEST(FetchPage, AddressTooLongForARequestIsNotSent)
     EXPECT_EQ(0u, server.Requests().size());
 }
 
-// The one slow case: the server stops sending in the middle of the body and
-// keeps the connection open past the 30-second receive time-out.
+// The slow cases, side by side: the server stops sending in the middle of the
+// body, or sends no reply at all, and keeps the connection open past the
+// 30-second receive time-out.
 TEST(FetchPage, StalledTransferTimesOut)
 {
     CLoopbackServer server(CLoopbackServer::Script({CServerReply::Raw(
         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", CServerReply::endHold, 60000)}));
+    CLoopbackServer silent(CLoopbackServer::Script({CServerReply::Raw("", CServerReply::endHold, 60000)}));
     tavtest::CTempDir dir;
-    const CFetchResult result = Fetch(server.Url("/"), dir.File("page"));
-    EXPECT_FALSE(result.bResult);
-    EXPECT_EQ(Texts{TIMED_OUT}, result.messages);
+    ASSERT_TRUE(tavtest::WriteFileBytes(dir.File("silent"), "earlier page"));
+    CDialogWatcher watcher;
+    BOOL bBody = TRUE, bHeader = TRUE;
+    {
+        tavtest::CTestThread header([&] { bHeader = FetchPage(silent.Url("/").c_str(), dir.File("silent").c_str()); });
+        bBody = FetchPage(server.Url("/").c_str(), dir.File("page").c_str());
+    }
+    EXPECT_FALSE(bBody);
     EXPECT_EQ("0123456789", tavtest::ReadFileBytes(dir.File("page")));
+    // A header that never comes is a server that cannot be reached; the
+    // page file is not touched.
+    EXPECT_FALSE(bHeader);
+    EXPECT_EQ("earlier page", tavtest::ReadFileBytes(dir.File("silent")));
+    Texts messages = watcher.MessageTexts();
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ((Texts{CANNOT_CONNECT, TIMED_OUT}), messages);
+}
+
+TEST(FetchPage, StopOnItsThreadEndsItAtOnceWithoutAMessage)
+{
+    const std::string strHead = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n";
+    struct {
+        const char* pszName;
+        CServerReply reply;
+        std::string strFile; // what the page file holds when the stop comes
+    } const cases[] = {
+        {"waiting for the reply header", CServerReply::Raw("", CServerReply::endHold, 60000), "earlier"},
+        {"in the body", CServerReply::Raw(strHead + std::string(1000, 'b'), CServerReply::endHold, 60000),
+         std::string(1000, 'b')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CLoopbackServer server(CLoopbackServer::Script({c.reply}));
+        tavtest::CTempDir dir;
+        const std::string strFile = dir.File("page");
+        ASSERT_TRUE(tavtest::WriteFileBytes(strFile, "earlier"));
+        CDialogWatcher watcher;
+        CStopSignal stop;
+        BOOL bResult = TRUE;
+        {
+            tavtest::CTestThread thread([&] {
+                CStopSignal::CScope scope(stop);
+                bResult = FetchPage(server.Url("/").c_str(), strFile.c_str());
+            });
+            ASSERT_TRUE(server.WaitForRequests(1, 10000));
+            ASSERT_TRUE(tavtest::WaitUntil([&] { return tavtest::ReadFileBytes(strFile) == c.strFile; }, 10000));
+            stop.Set();
+            EXPECT_TRUE(thread.WaitForEnd(10000)) << "still fetching after the stop";
+        }
+        EXPECT_FALSE(bResult);
+        EXPECT_EQ(Texts(), watcher.MessageTexts());
+        // Not held open any more.
+        HANDLE hFile = CreateFileA(strFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, hFile);
+        CloseHandle(hFile);
+    }
+}
+
+TEST(ReplyFields, WholeNamesAndLengths)
+{
+    // FindReplyField's result and value, and what GetContentLength makes of
+    // the same header.
+    struct {
+        const char* pszHeader; // the field lines after "HTTP/1.1 200 OK"
+        int nFound;
+        const char* pszValue;
+        BOOL bLength;
+        LONGLONG nLength;
+    } const cases[] = {
+        {"Content-Length: 42", 1, "42", TRUE, 42},
+        {"content-length:42", 1, "42", TRUE, 42},
+        {"Content-Length: \t 42 \t", 1, "42", TRUE, 42},
+        {"Content-Length: 0", 1, "0", TRUE, 0},
+        {"X-Content-Length: 5", 0, "", FALSE, 0},
+        {"X-Content-Length: 5\r\nContent-Length: 7", 1, "7", TRUE, 7},
+        {"Content-Length : 5", 0, "", FALSE, 0},
+        {"Content-Length: 7\r\nContent-Length: 7", 1, "7", TRUE, 7},
+        {"Content-Length: 7\r\nContent-Length: 8", -1, "", FALSE, 0},
+        {"Content-Length: -5", 1, "-5", FALSE, 0},
+        {"Content-Length: +5", 1, "+5", FALSE, 0},
+        {"Content-Length: 12abc", 1, "12abc", FALSE, 0},
+        {"Content-Length: 1 2", 1, "1 2", FALSE, 0},
+        {"Content-Length: 7, 7", 1, "7, 7", FALSE, 0},
+        {"Content-Length:", 1, "", FALSE, 0},
+        {"Content-Length: 999999999999999999", 1, "999999999999999999", TRUE, 999999999999999999LL},
+        {"Content-Length: 9999999999999999999", 1, "9999999999999999999", FALSE, 0},
+        {"Transfer-Encoding: chunked", 0, "", FALSE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszHeader);
+        const CString strHeader = CString("HTTP/1.1 200 OK\r\n") + c.pszHeader + "\r\n\r\n";
+        CString strValue;
+        EXPECT_EQ(c.nFound, FindReplyField(strHeader, "Content-Length", strValue));
+        EXPECT_STREQ(c.nFound == 1 ? c.pszValue : "", strValue);
+        LONGLONG nLength = 0;
+        EXPECT_EQ(c.bLength, GetContentLength(strHeader, nLength));
+        EXPECT_EQ(c.nLength, nLength);
+    }
+    // The status line is not a field, and a header without line ends has
+    // none.
+    CString strValue;
+    EXPECT_EQ(0, FindReplyField("Content-Length: 5 HTTP/1.1 200 OK\r\n\r\n", "Content-Length", strValue));
+    EXPECT_EQ(0, FindReplyField("HTTP/1.1 200 OK\r\nContent-Length: 5", "Content-Length", strValue));
+}
+
+TEST(TemporaryPage, EachUserGetsANameOfItsOwn)
+{
+    tavtest::CTempDir dir;
+    const CString strFolder = dir.Path().c_str();
+    const std::string strBase = dir.File("tmpdownload");
+    {
+        CTemporaryPage first(strFolder);
+        EXPECT_EQ(strBase, first.GetPath().Str());
+        CTemporaryPage second(strFolder);
+        EXPECT_EQ(strBase + ".2", second.GetPath().Str());
+    }
+    // Free again once its user is done; a page left behind is no user.
+    ASSERT_TRUE(tavtest::WriteFileBytes(strBase, "left behind"));
+    {
+        CTemporaryPage again(strFolder);
+        EXPECT_EQ(strBase, again.GetPath().Str());
+    }
+    // A file some other process holds open, and a folder of that name, are
+    // passed over.
+    HANDLE hHeld = CreateFileA(strBase.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    ASSERT_TRUE(CreateDirectoryA((strBase + ".2").c_str(), nullptr));
+    {
+        CTemporaryPage page(strFolder);
+        EXPECT_EQ(strBase + ".3", page.GetPath().Str());
+    }
+    CloseHandle(hHeld);
+    EXPECT_EQ("left behind", tavtest::ReadFileBytes(strBase));
+
+    // A missing folder keeps the usual name (and the download fails there,
+    // as it does for anyone).
+    CTemporaryPage missing((dir.Path() + "\\missing").c_str());
+    EXPECT_EQ(dir.Path() + "\\missing\\tmpdownload", missing.GetPath().Str());
 }
 
 // --- resolution -------------------------------------------------------------
@@ -283,8 +438,9 @@ TEST(ResolveVideoAddress, PlayerLineCases)
 
 TEST(ResolveVideoAddress, TitleInUtf8IsConvertedToTheAnsiCodePage)
 {
-    if (GetACP() != 1252)
-        GTEST_SKIP() << "ANSI code page " << GetACP() << ", not 1252";
+    // tools/wine-env.sh pins Wine's locale to en-US: another code page is a
+    // broken test environment, not a reason to pass.
+    ASSERT_EQ(1252u, GetACP()) << "the Windows locale must be en-US (ANSI code page 1252)";
     CLoopbackServer server(CLoopbackServer::Script({CServerReply::Http(
         200, "fullscreenurl &video_id=A&t=T&title=Caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5 \xCE\xA9'")}));
     tavtest::CTempDir dir;

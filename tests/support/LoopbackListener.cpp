@@ -129,4 +129,84 @@ bool CLoopbackListener::WaitForRequests(size_t nCount, DWORD dwTimeoutMs) const
     return true;
 }
 
+CUnansweredListener::CUnansweredListener()
+{
+    m_hListen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_hListen == INVALID_SOCKET)
+        return;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int nSize = sizeof(address);
+    if (bind(m_hListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == SOCKET_ERROR ||
+        listen(m_hListen, 0) == SOCKET_ERROR ||
+        getsockname(m_hListen, reinterpret_cast<sockaddr*>(&address), &nSize) == SOCKET_ERROR)
+        return;
+    m_nPort = ntohs(address.sin_port);
+    // Connections that complete fill the backlog; the first one that does
+    // not complete shows that it is full.
+    for (int nFiller = 0; nFiller < 64 && !m_bReady; ++nFiller) {
+        SOCKET hFiller = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (hFiller == INVALID_SOCKET)
+            return;
+        m_fillers.push_back(hFiller);
+        u_long nNonBlocking = 1;
+        ioctlsocket(hFiller, FIONBIO, &nNonBlocking);
+        connect(hFiller, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        fd_set writable, failed;
+        FD_ZERO(&writable);
+        FD_SET(hFiller, &writable);
+        FD_ZERO(&failed);
+        FD_SET(hFiller, &failed);
+        timeval wait = {0, 300000};
+        m_bReady = select(0, nullptr, &writable, &failed, &wait) == 0;
+    }
+}
+
+CUnansweredListener::~CUnansweredListener()
+{
+    for (SOCKET hFiller : m_fillers)
+        closesocket(hFiller);
+    if (m_hListen != INVALID_SOCKET)
+        closesocket(m_hListen);
+}
+
+std::string CUnansweredListener::Url(const std::string& strObject) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_nPort) + strObject;
+}
+
+CSilentNameServer::CSilentNameServer()
+{
+    SOCKET hSocket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (hSocket == INVALID_SOCKET)
+        return;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(53);
+    if (bind(hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == SOCKET_ERROR) {
+        closesocket(hSocket);
+        return;
+    }
+    m_hSocket = hSocket;
+}
+
+CSilentNameServer::~CSilentNameServer()
+{
+    if (m_hSocket != INVALID_SOCKET)
+        closesocket(m_hSocket);
+}
+
+bool CSilentNameServer::WaitForQuestion(DWORD dwTimeoutMs) const
+{
+    // A question stays unread in the socket: the resolver waits for its
+    // answer all the same.
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(m_hSocket, &readable);
+    timeval wait = {static_cast<long>(dwTimeoutMs / 1000), static_cast<long>(dwTimeoutMs % 1000) * 1000};
+    return IsListening() && select(0, &readable, nullptr, nullptr, &wait) > 0;
+}
+
 } // namespace tavtest

@@ -59,4 +59,49 @@ private:
     std::vector<std::string> m_requests;
 };
 
+// A listening socket on 127.0.0.1 that never accepts and whose backlog is
+// filled at once, so that a connect to it neither succeeds nor fails (the
+// system drops its SYN) until the system gives up, minutes later: a server
+// that does not answer.
+class CUnansweredListener {
+public:
+    CUnansweredListener();
+    ~CUnansweredListener();
+    CUnansweredListener(const CUnansweredListener&) = delete;
+    CUnansweredListener& operator=(const CUnansweredListener&) = delete;
+
+    // True once a connect to it has been seen to hang.
+    bool IsReady() const { return m_bReady; }
+    unsigned short Port() const { return m_nPort; }
+    // "http://127.0.0.1:<port>" followed by strObject.
+    std::string Url(const std::string& strObject) const;
+
+private:
+    CWinsockScope m_winsock;
+    SOCKET m_hListen = INVALID_SOCKET;
+    unsigned short m_nPort = 0;
+    std::vector<SOCKET> m_fillers;
+    bool m_bReady = false;
+};
+
+// A name server on 127.0.0.1:53 that reads every question and answers none:
+// a host lookup sent to it hangs until the resolver gives up. Only where port
+// 53 is free to take, as in the test network namespace (netns-run), whose
+// resolver asks 127.0.0.1.
+class CSilentNameServer {
+public:
+    CSilentNameServer();
+    ~CSilentNameServer();
+    CSilentNameServer(const CSilentNameServer&) = delete;
+    CSilentNameServer& operator=(const CSilentNameServer&) = delete;
+
+    bool IsListening() const { return m_hSocket != INVALID_SOCKET; }
+    // Waits until a question has come; false on time-out.
+    bool WaitForQuestion(DWORD dwTimeoutMs) const;
+
+private:
+    CWinsockScope m_winsock;
+    SOCKET m_hSocket = INVALID_SOCKET;
+};
+
 } // namespace tavtest

@@ -125,6 +125,30 @@ std::string PatternBytes(size_t nLength, unsigned nSeed)
     return strData;
 }
 
+CTestThread::CTestThread(std::function<void()> fn) : m_fn(std::move(fn))
+{
+    m_hThread = CreateThread(nullptr, 0, &CTestThread::ThreadProc, this, 0, nullptr);
+}
+
+CTestThread::~CTestThread()
+{
+    if (m_hThread) {
+        WaitForSingleObject(m_hThread, INFINITE);
+        CloseHandle(m_hThread);
+    }
+}
+
+bool CTestThread::WaitForEnd(DWORD dwTimeoutMs) const
+{
+    return m_hThread && WaitForSingleObject(m_hThread, dwTimeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD WINAPI CTestThread::ThreadProc(LPVOID pParam)
+{
+    static_cast<CTestThread*>(pParam)->m_fn();
+    return 0;
+}
+
 int RunTestsOrSkip(int argc, char** argv, const char* pszMissing)
 {
     if (pszMissing && *pszMissing) {

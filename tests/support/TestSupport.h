@@ -8,6 +8,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace tavtest {
@@ -52,6 +53,25 @@ std::string ReadFileBytes(const std::string& strPath, bool* pbOk = nullptr);
 bool WriteFileBytes(const std::string& strPath, const std::string& strData);
 // A deterministic, non-repeating-looking byte pattern of nLength bytes.
 std::string PatternBytes(size_t nLength, unsigned nSeed = 1);
+
+// Runs a function on a thread of its own. The destructor waits for it to end
+// (a test that leaves it blocked has failed already and hangs there no longer
+// than the test's own time-out).
+class CTestThread {
+public:
+    explicit CTestThread(std::function<void()> fn);
+    ~CTestThread();
+    CTestThread(const CTestThread&) = delete;
+    CTestThread& operator=(const CTestThread&) = delete;
+    HANDLE Handle() const { return m_hThread; }
+    // True when the thread ended within dwTimeoutMs.
+    bool WaitForEnd(DWORD dwTimeoutMs) const;
+
+private:
+    static DWORD WINAPI ThreadProc(LPVOID pParam);
+    std::function<void()> m_fn;
+    HANDLE m_hThread = nullptr;
+};
 
 // For test programs with their own main(): runs the tests unless
 // pszMissing names something the tests need that is not there. Then it
