@@ -4,7 +4,10 @@
 # build/x86_64: 64-bit build with the tests, run by ctest.
 # build/i686:   32-bit release build of the program (no tests: 32-bit Windows
 #               code cannot run on the build machines); it must build cleanly.
-# Exits with ctest's status.
+# Exits with ctest's status. Tests that were skipped (their program found
+# something it needs missing) are listed loudly at the end; with
+# TAVMIO_NO_SKIPS=1, as .ci/run sets it, they fail instead, and a skip that
+# still gets through fails the run.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,4 +36,21 @@ tav_wine_session
 
 status=0
 (cd "$ROOT/build/x86_64" && ctest --output-on-failure "$@") || status=$?
+
+# Skipped tests, each with the reason its program gave (from ctest's log).
+skipped="$(awk '
+  /^[0-9]+\/[0-9]+ Testing: / { name = $3 }
+  /^SKIP: / && name != "" { print "  " name ": " substr($0, 7) }
+' "$ROOT/build/x86_64/Testing/Temporary/LastTest.log" 2>/dev/null | tr -d '\r' | sort -u)"
+if [ -n "$skipped" ]; then
+  echo
+  echo "########################################################################"
+  echo "SKIPPED, NOT RUN: this run did not test everything"
+  echo "$skipped"
+  echo "########################################################################"
+  if [ "${TAVMIO_NO_SKIPS:-0}" = 1 ]; then
+    echo "TAVMIO_NO_SKIPS=1: a skipped test fails the run"
+    [ "$status" != 0 ] || status=1
+  fi
+fi
 exit "$status"

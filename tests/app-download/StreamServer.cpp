@@ -20,6 +20,7 @@ CStreamServer::CStreamServer(unsigned short nPort)
     m_hRelease = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_hClientClosed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_hPaused = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_hAllSent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_listener.Start([this](SOCKET hClient) { Accept(hClient); });
 }
 
@@ -31,6 +32,7 @@ CStreamServer::~CStreamServer()
         CloseHandle(hThread);
     }
     CloseHandle(m_hPaused);
+    CloseHandle(m_hAllSent);
     CloseHandle(m_hClientClosed);
     CloseHandle(m_hRelease);
     DeleteCriticalSection(&m_lock);
@@ -44,6 +46,7 @@ void CStreamServer::SetPlan(const CPlan& plan)
     ResetEvent(m_hRelease);
     ResetEvent(m_hClientClosed);
     ResetEvent(m_hPaused);
+    ResetEvent(m_hAllSent);
 }
 
 void CStreamServer::Release()
@@ -59,6 +62,11 @@ bool CStreamServer::WaitForClientClose(DWORD dwTimeoutMs) const
 bool CStreamServer::WaitForPause(DWORD dwTimeoutMs) const
 {
     return WaitEvent(m_hPaused, dwTimeoutMs);
+}
+
+bool CStreamServer::WaitForAllSent(DWORD dwTimeoutMs) const
+{
+    return WaitEvent(m_hAllSent, dwTimeoutMs);
 }
 
 void CStreamServer::Accept(SOCKET hClient)
@@ -151,6 +159,7 @@ void CStreamServer::Serve(SOCKET hClient, const CPlan& plan)
         if (!SendPaced(hClient, plan.strBody, nFirst, plan.strBody.size(), plan))
             return;
     }
+    SetEvent(m_hAllSent);
     // Let the client read everything before the connection goes.
     shutdown(hClient, SD_SEND);
     while (!m_listener.Stopping()) {

@@ -49,6 +49,8 @@ public:
     bool WaitForClientClose(DWORD dwTimeoutMs) const;
     // Waits until a paused connection has sent its first part.
     bool WaitForPause(DWORD dwTimeoutMs) const;
+    // Waits until a connection has sent its whole body.
+    bool WaitForAllSent(DWORD dwTimeoutMs) const;
 
     std::vector<std::string> Requests() const { return m_listener.Requests(); }
     bool WaitForRequests(size_t nCount, DWORD dwTimeoutMs) const
@@ -73,6 +75,7 @@ private:
     HANDLE m_hRelease = nullptr;
     HANDLE m_hClientClosed = nullptr;
     HANDLE m_hPaused = nullptr;
+    HANDLE m_hAllSent = nullptr;
     CRITICAL_SECTION m_lock;
     CPlan m_plan;
     std::vector<HANDLE> m_threads;

@@ -200,13 +200,17 @@ CSilentNameServer::~CSilentNameServer()
 
 bool CSilentNameServer::WaitForQuestion(DWORD dwTimeoutMs) const
 {
-    // A question stays unread in the socket: the resolver waits for its
-    // answer all the same.
+    if (!IsListening())
+        return false;
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(m_hSocket, &readable);
     timeval wait = {static_cast<long>(dwTimeoutMs / 1000), static_cast<long>(dwTimeoutMs % 1000) * 1000};
-    return IsListening() && select(0, &readable, nullptr, nullptr, &wait) > 0;
+    if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
+        return false;
+    // Read, so that the next wait is for a new question.
+    char question[1024];
+    return recv(m_hSocket, question, sizeof(question), 0) > 0;
 }
 
 } // namespace tavtest

@@ -96,7 +96,7 @@ public:
     CSilentNameServer& operator=(const CSilentNameServer&) = delete;
 
     bool IsListening() const { return m_hSocket != INVALID_SOCKET; }
-    // Waits until a question has come; false on time-out.
+    // Waits until a question comes and reads it; false on time-out.
     bool WaitForQuestion(DWORD dwTimeoutMs) const;
 
 private:

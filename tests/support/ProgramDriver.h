@@ -29,6 +29,21 @@ bool WaitUntil(Pred pred, DWORD dwTimeout = DEFAULT_WAIT_MS, DWORD dwPollMs = 20
     return true;
 }
 
+// For checks that something does not happen: polls pred every dwPollMs for
+// dwMs and is false as soon as it fails to hold. The bound is how long the
+// thing would take if it did happen.
+template <typename Pred>
+bool HoldsFor(Pred pred, DWORD dwMs, DWORD dwPollMs = 20)
+{
+    DWORD dwStart = GetTickCount();
+    do {
+        if (!pred())
+            return false;
+        Sleep(dwPollMs);
+    } while (GetTickCount() - dwStart < dwMs);
+    return pred();
+}
+
 std::string ClassOf(HWND hWnd);
 // The window's text, asked with WM_GETTEXT (so it works for controls of
 // other processes too).

@@ -152,9 +152,11 @@ DWORD WINAPI CTestThread::ThreadProc(LPVOID pParam)
 int RunTestsOrSkip(int argc, char** argv, const char* pszMissing)
 {
     if (pszMissing && *pszMissing) {
-        printf("SKIP: %s\n", pszMissing);
+        // In CI a test that cannot run is a failure.
+        bool bNoSkips = GetEnv("TAVMIO_NO_SKIPS") == "1";
+        printf("%s: %s\n", bNoSkips ? "FAIL (TAVMIO_NO_SKIPS=1)" : "SKIP", pszMissing);
         fflush(stdout);
-        return 77;
+        return bNoSkips ? 1 : 77;
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -76,7 +76,7 @@ private:
 // For test programs with their own main(): runs the tests unless
 // pszMissing names something the tests need that is not there. Then it
 // prints why and returns 77, which ctest reports as a skipped test
-// (SKIP_RETURN_CODE 77).
+// (SKIP_RETURN_CODE 77), or 1, a failure, when TAVMIO_NO_SKIPS=1 (CI).
 int RunTestsOrSkip(int argc, char** argv, const char* pszMissing);
 
 } // namespace tavtest
