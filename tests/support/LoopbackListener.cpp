@@ -9,27 +9,44 @@ const DWORD REQUEST_TIMEOUT_MS = 10000;
 
 } // namespace
 
-CLoopbackListener::CLoopbackListener(unsigned short nPort)
+SOCKET BindLoopback(int nType, unsigned short nPort, unsigned short* pnBoundPort)
 {
-    InitializeCriticalSection(&m_lock);
-    m_hStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-
-    SOCKET hListen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (hListen == INVALID_SOCKET)
-        return;
+    SOCKET hSocket = socket(AF_INET, nType, nType == SOCK_DGRAM ? IPPROTO_UDP : IPPROTO_TCP);
+    if (hSocket == INVALID_SOCKET)
+        return INVALID_SOCKET;
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(nPort);
     int nSize = sizeof(address);
-    if (bind(hListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == SOCKET_ERROR ||
-        listen(hListen, 16) == SOCKET_ERROR ||
-        getsockname(hListen, reinterpret_cast<sockaddr*>(&address), &nSize) == SOCKET_ERROR) {
+    if (bind(hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == SOCKET_ERROR ||
+        getsockname(hSocket, reinterpret_cast<sockaddr*>(&address), &nSize) == SOCKET_ERROR) {
+        closesocket(hSocket);
+        return INVALID_SOCKET;
+    }
+    if (pnBoundPort)
+        *pnBoundPort = ntohs(address.sin_port);
+    return hSocket;
+}
+
+std::string LoopbackUrl(unsigned short nPort, const std::string& strObject)
+{
+    return "http://127.0.0.1:" + std::to_string(nPort) + strObject;
+}
+
+CLoopbackListener::CLoopbackListener(unsigned short nPort)
+{
+    InitializeCriticalSection(&m_lock);
+    m_hStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+
+    SOCKET hListen = BindLoopback(SOCK_STREAM, nPort, &m_nPort);
+    if (hListen == INVALID_SOCKET)
+        return;
+    if (listen(hListen, 16) == SOCKET_ERROR) {
         closesocket(hListen);
         return;
     }
     m_hListen = hListen;
-    m_nPort = ntohs(address.sin_port);
 }
 
 CLoopbackListener::~CLoopbackListener()
@@ -43,7 +60,7 @@ CLoopbackListener::~CLoopbackListener()
 
 std::string CLoopbackListener::Url(const std::string& strObject) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_nPort) + strObject;
+    return LoopbackUrl(m_nPort, strObject);
 }
 
 void CLoopbackListener::Start(Handler handler)
@@ -131,18 +148,13 @@ bool CLoopbackListener::WaitForRequests(size_t nCount, DWORD dwTimeoutMs) const
 
 CUnansweredListener::CUnansweredListener()
 {
-    m_hListen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (m_hListen == INVALID_SOCKET)
+    m_hListen = BindLoopback(SOCK_STREAM, 0, &m_nPort);
+    if (m_hListen == INVALID_SOCKET || listen(m_hListen, 0) == SOCKET_ERROR)
         return;
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int nSize = sizeof(address);
-    if (bind(m_hListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == SOCKET_ERROR ||
-        listen(m_hListen, 0) == SOCKET_ERROR ||
-        getsockname(m_hListen, reinterpret_cast<sockaddr*>(&address), &nSize) == SOCKET_ERROR)
-        return;
-    m_nPort = ntohs(address.sin_port);
+    address.sin_port = htons(m_nPort);
     // Connections that complete fill the backlog; the first one that does
     // not complete shows that it is full.
     for (int nFiller = 0; nFiller < 64 && !m_bReady; ++nFiller) {
@@ -173,23 +185,12 @@ CUnansweredListener::~CUnansweredListener()
 
 std::string CUnansweredListener::Url(const std::string& strObject) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_nPort) + strObject;
+    return LoopbackUrl(m_nPort, strObject);
 }
 
 CSilentNameServer::CSilentNameServer()
 {
-    SOCKET hSocket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (hSocket == INVALID_SOCKET)
-        return;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(53);
-    if (bind(hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == SOCKET_ERROR) {
-        closesocket(hSocket);
-        return;
-    }
-    m_hSocket = hSocket;
+    m_hSocket = BindLoopback(SOCK_DGRAM, 53, nullptr);
 }
 
 CSilentNameServer::~CSilentNameServer()

@@ -12,6 +12,12 @@
 
 namespace tavtest {
 
+// A socket of nType (SOCK_STREAM or SOCK_DGRAM) bound to 127.0.0.1:nPort (0:
+// any free port, which pnBoundPort receives); INVALID_SOCKET when it cannot be.
+SOCKET BindLoopback(int nType, unsigned short nPort, unsigned short* pnBoundPort);
+// "http://127.0.0.1:<port>" followed by strObject.
+std::string LoopbackUrl(unsigned short nPort, const std::string& strObject);
+
 class CLoopbackListener {
 public:
     // Gets each accepted connection on the accept thread and closes it.
