@@ -8,10 +8,10 @@
 //   theme_hostile_bench [runs]
 #include "BenchSupport.h"
 #include "Dib32.h"
+#include "ThemeTestSupport.h"
 #include "XTPSkinEngine.h"
 #include "XTPSkinThemeClass.h"
 
-#include <png.h>
 #include <vssym32.h>
 
 #include <algorithm>
@@ -27,71 +27,6 @@ namespace {
 
 using tavbench::Median;
 using tavbench::NowSeconds;
-
-bool WriteFileBytes(const std::string& strPath, const std::string& strData)
-{
-    HANDLE hFile = CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD nWritten = 0;
-    BOOL bOk = WriteFile(hFile, strData.data(), static_cast<DWORD>(strData.size()), &nWritten, nullptr);
-    CloseHandle(hFile);
-    return bOk && nWritten == strData.size();
-}
-
-// A 24-bit (or 32-bit) BMP file of the pixels (0xAARRGGBB, top row first).
-std::string BmpFile(int nWidth, int nHeight, int nBitCount, const std::function<uint32_t(int, int)>& pixel)
-{
-    int nRow = ((nBitCount * nWidth + 31) / 32) * 4;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = nWidth;
-    info.biHeight = nHeight;
-    info.biPlanes = 1;
-    info.biBitCount = static_cast<WORD>(nBitCount);
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + nRow * nHeight;
-    std::string strData(reinterpret_cast<const char*>(&file), sizeof(file));
-    strData.append(reinterpret_cast<const char*>(&info), sizeof(info));
-    for (int y = nHeight - 1; y >= 0; y--) {
-        std::string strRow(nRow, '\0');
-        for (int x = 0; x < nWidth; x++) {
-            uint32_t clr = pixel(x, y);
-            memcpy(&strRow[x * nBitCount / 8], &clr, nBitCount / 8);
-        }
-        strData += strRow;
-    }
-    return strData;
-}
-
-// An RGB PNG file of one colour, written row by row.
-bool WriteFlatPng(const std::string& strPath, unsigned nWidth, unsigned nHeight)
-{
-    FILE* pFile = fopen(strPath.c_str(), "wb");
-    if (!pFile)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        fclose(pFile);
-        return false;
-    }
-    png_init_io(png, pFile);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, nWidth, nHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(nWidth) * 3, 0x40);
-    for (unsigned y = 0; y < nHeight; y++)
-        png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    fclose(pFile);
-    return true;
-}
 
 const char g_szIni[] = R"([Button.PushButton]
 ImageFile = holes.bmp
@@ -151,15 +86,24 @@ int main(int argc, char** argv)
     CreateDirectoryA(strFolder.c_str(), nullptr);
     auto file = [&](const char* pszName) { return strFolder + "\\" + pszName; };
 
-    bool bOk = WriteFileBytes(file("holes.bmp"), BmpFile(8, 8, 24, [](int x, int y) {
-                   return (x + y) % 3 ? 0x336699u + x * 0x10 + y * 0x1000 : 0xFF00FFu;
-               })) &&
-               WriteFileBytes(file("tile.bmp"), BmpFile(4, 3, 24, [](int x, int y) { return 0x102030u * (1 + x + y); })) &&
-               WriteFileBytes(file("alpha.bmp"),
-                              BmpFile(8, 8, 32, [](int x, int y) { return 0x80000000u | (x * 0x20 << 16) | y * 0x20; })) &&
-               WriteFileBytes(file("strip.bmp"), BmpFile(6, 64, 24, [](int x, int y) { return 0x010203u * (x + y); })) &&
-               WriteFileBytes(file("test.ini"), g_szIni) && WriteFlatPng(file("small.png"), 64, 64) &&
-               WriteFlatPng(file("huge.png"), 8000, 8000);
+    // Images of the theme test helpers: pixels 0xAARRGGBB, top row first.
+    auto bmp = [](int nWidth, int nHeight, int nBitCount, uint32_t (*pixel)(int, int)) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < nHeight; y++)
+            for (int x = 0; x < nWidth; x++)
+                pixels.push_back(pixel(x, y));
+        return themetest::MakeBmpFile(themetest::MakePackedDib(nWidth, nHeight, nBitCount, pixels));
+    };
+    using themetest::WriteBytes;
+    bool bOk =
+        WriteBytes(file("holes.bmp"),
+                   bmp(8, 8, 24, [](int x, int y) { return (x + y) % 3 ? 0x336699u + x * 0x10 + y * 0x1000 : 0xFF00FFu; })) &&
+        WriteBytes(file("tile.bmp"), bmp(4, 3, 24, [](int x, int y) { return 0x102030u * (1 + x + y); })) &&
+        WriteBytes(file("alpha.bmp"),
+                   bmp(8, 8, 32, [](int x, int y) { return 0x80000000u | (x * 0x20u << 16) | y * 0x20u; })) &&
+        WriteBytes(file("strip.bmp"), bmp(6, 64, 24, [](int x, int y) { return 0x010203u * (x + y); })) &&
+        WriteBytes(file("test.ini"), g_szIni) && WriteBytes(file("small.png"), themetest::MakeFlatPng(64, 64)) &&
+        WriteBytes(file("huge.png"), themetest::MakeFlatPng(8000, 8000));
     CXTPSkinEngine* pEngine = CXTPSkinEngine::GetInstance();
     if (!bOk || !pEngine->LoadTheme(strFolder.c_str(), "test.ini")) {
         fprintf(stderr, "theme_hostile_bench: cannot write or load the theme in %s\n", strFolder.c_str());
