@@ -26,11 +26,14 @@ namespace {
 using tavbench::Median;
 using tavbench::NowSeconds;
 
-// Calls per second of fnDraw over about dSeconds.
-double Rate(const std::function<void()>& fnDraw, double dSeconds)
+// Calls per second of fnDraw over about dSeconds; the first call's result is
+// checked, so a drawer that fails cannot pass for a fast one (bOk false).
+double Rate(const std::function<bool()>& fnDraw, double dSeconds, bool& bOk)
 {
     int nCalls = 0;
     double dStart = NowSeconds(), dNow = dStart;
+    bOk = fnDraw() && bOk;
+    nCalls++;
     do {
         for (int i = 0; i < 50; i++)
             fnDraw();
@@ -85,15 +88,21 @@ int main(int argc, char** argv)
             fprintf(stderr, "theme_draw_bench: %s cannot be drawn\n", c.pszName);
             return 1;
         }
-        auto fnOurs = [&] { pClass->DrawThemeBackground(offscreen.GetDC(), c.nPart, c.nState, &rc); };
-        auto fnSystem = [&] { ux.pfnDraw(hTheme, offscreen.GetDC(), c.nPart, c.nState, &rc, nullptr); };
+        auto fnOurs = [&] { return pClass->DrawThemeBackground(offscreen.GetDC(), c.nPart, c.nState, &rc) != FALSE; };
+        auto fnSystem = [&] { return ux.pfnDraw(hTheme, offscreen.GetDC(), c.nPart, c.nState, &rc, nullptr) == S_OK; };
         // A warm-up round each, then alternating timed rounds.
-        Rate(fnOurs, 0.1);
-        Rate(fnSystem, 0.1);
+        bool bOursOk = true, bSystemOk = true;
+        Rate(fnOurs, 0.1, bOursOk);
+        Rate(fnSystem, 0.1, bSystemOk);
         std::vector<double> ours, system;
         for (int i = 0; i < nRounds; i++) {
-            ours.push_back(Rate(fnOurs, dRoundSeconds));
-            system.push_back(Rate(fnSystem, dRoundSeconds));
+            ours.push_back(Rate(fnOurs, dRoundSeconds, bOursOk));
+            system.push_back(Rate(fnSystem, dRoundSeconds, bSystemOk));
+        }
+        if (!bOursOk || !bSystemOk) {
+            fprintf(stderr, "theme_draw_bench: %s: %s failed to draw during the timing\n", c.pszName,
+                    bOursOk ? "UxTheme" : "the skin engine");
+            return 1;
         }
         double dOurs = Median(ours), dSystem = Median(system);
         printf("%-26s %14.0f %14.0f %7.2fx\n", c.pszName, dOurs, dSystem, dOurs / dSystem);

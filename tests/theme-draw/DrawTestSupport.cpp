@@ -136,23 +136,30 @@ void ExpectPixels(const CCanvas& canvas, const std::function<uint32_t(int, int)>
     EXPECT_EQ(nWrong, 0);
 }
 
-std::string DescribeDifferences(const CImage& a, const CImage& b, int nTolerance, int* pnCount)
+std::string DescribeDifferences(const CImage& a, const CImage& b, int nTolerance, int* pnCount, bool bAlpha)
 {
+    if (a.nWidth != b.nWidth || a.nHeight != b.nHeight) {
+        // Pictures of different sizes differ everywhere.
+        if (pnCount)
+            *pnCount = std::max(a.nWidth * a.nHeight, b.nWidth * b.nHeight);
+        return "sizes differ: " + std::to_string(a.nWidth) + "x" + std::to_string(a.nHeight) + " vs " +
+               std::to_string(b.nWidth) + "x" + std::to_string(b.nHeight);
+    }
     int nCount = 0;
     std::string strFirst;
     for (int y = 0; y < a.nHeight; y++) {
         for (int x = 0; x < a.nWidth; x++) {
             uint32_t pa = a.At(x, y), pb = b.At(x, y);
             bool bDiffers = false;
-            for (int nShift = 0; nShift < 24; nShift += 8) {
+            // Blue, green, red and alpha.
+            for (int nShift = 0; nShift < (bAlpha ? 32 : 24); nShift += 8) {
                 if (abs(static_cast<int>((pa >> nShift) & 255) - static_cast<int>((pb >> nShift) & 255)) > nTolerance)
                     bDiffers = true;
             }
             if (bDiffers) {
                 if (nCount++ == 0) {
                     char sz[96];
-                    snprintf(sz, sizeof(sz), " first at (%d,%d): %06X vs %06X", x, y, pa & 0xFFFFFF,
-                             pb & 0xFFFFFF);
+                    snprintf(sz, sizeof(sz), " first at (%d,%d): %08X vs %08X", x, y, pa, pb);
                     strFirst = sz;
                 }
             }

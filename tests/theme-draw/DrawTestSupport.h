@@ -96,7 +96,9 @@ private:
 // that differ are reported as test failures.
 void ExpectPixels(const CCanvas& canvas, const std::function<uint32_t(int, int)>& expected);
 
-// The pixel differences of two canvases of one size: count and the first.
-std::string DescribeDifferences(const CImage& a, const CImage& b, int nTolerance = 0, int* pnCount = nullptr);
+// The pixel differences of two pictures (every pixel of each, if their sizes
+// differ): count and the first. Alpha bytes count too unless bAlpha is false.
+std::string DescribeDifferences(const CImage& a, const CImage& b, int nTolerance = 0, int* pnCount = nullptr,
+                                bool bAlpha = true);
 
 }  // namespace drawtest

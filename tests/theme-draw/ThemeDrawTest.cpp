@@ -984,10 +984,18 @@ ImageLayout = Vertical)"));
 
 TEST_F(ThemeDraw, BitmapIsFreeForOtherContextsAfterDrawing)
 {
-    m_theme.AddBmp("PIC.BMP", UniqueImage(6, 6));
+    CImage picture = UniqueImage(6, 6);
+    m_theme.AddBmp("PIC.BMP", picture);
     ASSERT_TRUE(m_theme.Load("[Button.PushButton]\nImageFile = pic.bmp\nSizingMargins = 2, 2, 2, 2"));
+    // 2-pixel corners as they are, the 2 middle rows and columns three times
+    // as wide.
+    auto expected = [&](int x, int y) {
+        auto source = [](int n) { return n < 2 ? n : n >= 8 ? n - 4 : 2 + (n - 2) / 3; };
+        return picture.At(source(x), source(y));
+    };
     CCanvas canvas(10, 10);
     EXPECT_TRUE(Draw(canvas, "Button", BP_PUSHBUTTON, 0, RECT{0, 0, 10, 10}));
+    ExpectPixels(canvas, expected);
     // The image keeps its bitmap selected between draws, and gives it up
     // when asked for it.
     HDC hDC = CreateCompatibleDC(nullptr);
@@ -997,7 +1005,7 @@ TEST_F(ThemeDraw, BitmapIsFreeForOtherContextsAfterDrawing)
     DeleteDC(hDC);
     CCanvas again(10, 10);
     EXPECT_TRUE(Draw(again, "Button", BP_PUSHBUTTON, 0, RECT{0, 0, 10, 10}));
-    EXPECT_EQ(DescribeDifferences(canvas.Pixels(), again.Pixels()), "");
+    ExpectPixels(again, expected);
 }
 
 TEST(ThemeNames, NamesBehindTheIds)

@@ -15,6 +15,18 @@ using namespace drawtest;
 
 namespace {
 
+// The colours a theme gets for the system colours it does not set, by system
+// colour index, as the program's look defines them (red, green, blue).
+const COLORREF g_arrDefaultColors[XTP_SKINMETRICS_COLORS] = {
+    RGB(192, 192, 192), RGB(58, 110, 165),  RGB(0, 0, 128),     RGB(128, 128, 128), RGB(192, 192, 192),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(192, 192, 192), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255),
+    RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(192, 192, 192),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(223, 223, 223), RGB(0, 0, 0),       RGB(255, 255, 225),
+    RGB(180, 180, 180), RGB(0, 0, 255),     RGB(16, 132, 208),  RGB(181, 181, 181), RGB(0, 0, 128),
+    RGB(192, 192, 192),
+};
+
 COLORREF BrushColor(HBRUSH hBrush)
 {
     LOGBRUSH lb = {};
@@ -110,8 +122,10 @@ TEST_F(ThemeMetrics, ThemeWithoutSysMetricsValues)
     // Colours from the built-in table, sizes and fonts from the system.
     CThemeFolder theme;
     ASSERT_TRUE(theme.Load("[Button]\nTextColor = 1 2 3"));
-    for (int i = 0; i < XTP_SKINMETRICS_COLORS; i++)
-        EXPECT_EQ(m_pMetrics->m_clrTheme[i], CXTPSkinThemeMetrics::GetDefaultColor(i)) << "colour " << i;
+    for (int i = 0; i < XTP_SKINMETRICS_COLORS; i++) {
+        EXPECT_EQ(m_pMetrics->m_clrTheme[i], g_arrDefaultColors[i]) << "colour " << i;
+        EXPECT_EQ(CXTPSkinThemeMetrics::GetDefaultColor(i), g_arrDefaultColors[i]) << "colour " << i;
+    }
     EXPECT_EQ(m_pMetrics->m_clrTheme[COLOR_INFOBK], RGB(255, 255, 225));
     ExpectSystemSizes(1);
     ExpectBrushesMatchColours();
@@ -153,7 +167,7 @@ Window = 40 50 60)"));
     EXPECT_EQ(m_pMetrics->m_clrTheme[COLOR_BTNFACE], RGB(1, 2, 3));
     EXPECT_EQ(m_pMetrics->m_clrTheme[COLOR_ACTIVECAPTION], RGB(10, 20, 30));
     EXPECT_EQ(m_pMetrics->m_clrTheme[COLOR_WINDOW], RGB(40, 50, 60)) << "Globals count for SysMetrics";
-    EXPECT_EQ(m_pMetrics->m_clrTheme[COLOR_MENU], CXTPSkinThemeMetrics::GetDefaultColor(COLOR_MENU));
+    EXPECT_EQ(m_pMetrics->m_clrTheme[COLOR_MENU], RGB(192, 192, 192)) << "the default";
     ExpectBrushesMatchColours();
 
     // Without the metrics option: sizes and fonts of the system, colours

@@ -37,8 +37,7 @@ class ThemePackageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (OwnPackagePath().empty())
-            GTEST_SKIP() << "vista.cjstyles is not built beside the program";
+        ASSERT_FALSE(OwnPackagePath().empty()) << "vista.cjstyles is not built beside the program";
     }
     CTempFolder m_folder;
 };
@@ -368,8 +367,7 @@ TEST(ThemeFolder, CurrentThemeName)
 TEST(ThemeLight, OpensOnlyWithItsVariantName)
 {
     std::string strPath = LightPackagePath();
-    if (strPath.empty())
-        GTEST_SKIP() << "light.msstyles not found";
+    ASSERT_FALSE(strPath.empty()) << "Wine's light.msstyles is not at TAVMIO_LIGHT_MSSTYLES";
     CXTPSkinThemeFile file;
     EXPECT_FALSE(file.Open(strPath.c_str(), nullptr)) << "its index names no variant";
     EXPECT_EQ(file.GetIniName().Str(), "");
@@ -379,8 +377,7 @@ TEST(ThemeLight, OpensOnlyWithItsVariantName)
 TEST(ThemeLight, EveryLineParsesAndEveryImageLoadsOrIsExplained)
 {
     std::string strPath = LightPackagePath();
-    if (strPath.empty())
-        GTEST_SKIP() << "light.msstyles not found";
+    ASSERT_FALSE(strPath.empty()) << "Wine's light.msstyles is not at TAVMIO_LIGHT_MSSTYLES";
 
     // Parse through the engine, as the program does.
     CXTPSkinEngine* pEngine = CXTPSkinEngine::GetInstance();
@@ -459,8 +456,7 @@ TEST(ThemeLight, BitmapsMatchTheSystemLoader)
     // The package's bitmaps carry large (version 5) headers and colour masks:
     // the pixels must come out as the system's own loader reads them.
     std::string strPath = LightPackagePath();
-    if (strPath.empty())
-        GTEST_SKIP() << "light.msstyles not found";
+    ASSERT_FALSE(strPath.empty()) << "Wine's light.msstyles is not at TAVMIO_LIGHT_MSSTYLES";
     HMODULE hModule = LoadLibraryExA(strPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(hModule, nullptr);
     int nCompared = 0;
@@ -494,8 +490,7 @@ protected:
     void SetUp() override
     {
         m_strPath = OwnPackagePath();
-        if (m_strPath.empty())
-            GTEST_SKIP() << "vista.cjstyles is not built beside the program";
+        ASSERT_FALSE(m_strPath.empty()) << "vista.cjstyles is not built beside the program";
     }
     std::string m_strPath;
 };
@@ -603,8 +598,7 @@ TEST_F(OwnPackageTest, LooksAsDrawn)
 TEST_F(OwnPackageTest, FolderFormGivesTheSameValues)
 {
     std::string strFolder = OwnThemeFolder();
-    if (strFolder.empty())
-        GTEST_SKIP() << "generated theme folder not found";
+    ASSERT_FALSE(strFolder.empty()) << "the generated theme folder is not at TAVMIO_THEME_DIR";
     CXTPSkinThemeFile moduleFile, folderFile;
     ASSERT_TRUE(moduleFile.Open(m_strPath.c_str(), nullptr));
     ASSERT_TRUE(folderFile.Open(strFolder.c_str(), "Daylight.ini"));

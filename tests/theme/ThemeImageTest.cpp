@@ -302,14 +302,32 @@ TEST(ThemeDib, CopiesAndMirrors)
     EXPECT_EQ(flipped.data, (std::vector<uint32_t>{0xFF020202, 0xFF010101, 0xFF040404, 0xFF030303}));
     DeleteObject(hFlipped);
 
+    // Only 32-bit bitmaps are copied: bitmaps of other depths, made as
+    // such (the screen's compatible bitmaps are 32-bit here).
     HDC hDC = GetDC(nullptr);
-    HBITMAP hDdb = CreateCompatibleBitmap(hDC, 2, 2);
-    BITMAP bm = {};
-    GetObjectA(hDdb, sizeof(bm), &bm);
-    if (bm.bmBitsPixel != 32) {
-        EXPECT_FALSE(GetBitmapBits32(hDC, hDdb, pInfo, pBits, nSize)) << "only 32-bit bitmaps";
+    struct {
+        WORD nBitCount;
+        bool bCopied;
+    } depths[] = {{1, false}, {8, false}, {16, false}, {24, false}, {32, true}};
+    for (const auto& depth : depths) {
+        SCOPED_TRACE(std::to_string(depth.nBitCount) + " bits");
+        std::vector<BYTE> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+        BITMAPINFO* pBitmapInfo = reinterpret_cast<BITMAPINFO*>(block.data());
+        pBitmapInfo->bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, depth.nBitCount, BI_RGB, 0, 0, 0, 0, 0};
+        void* pvBits = nullptr;
+        HBITMAP hBitmap = CreateDIBSection(hDC, pBitmapInfo, DIB_RGB_COLORS, &pvBits, nullptr, 0);
+        ASSERT_NE(hBitmap, nullptr);
+        EXPECT_EQ(GetBitmapBits32(hDC, hBitmap, pInfo, pBits, nSize) != FALSE, depth.bCopied);
+        if (depth.bCopied) {
+            EXPECT_EQ(nSize, 16u);
+            free(pBits);
+            free(pInfo);
+        } else {
+            EXPECT_EQ(pBits, nullptr);
+            EXPECT_EQ(pInfo, nullptr);
+        }
+        DeleteObject(hBitmap);
     }
-    DeleteObject(hDdb);
     ReleaseDC(nullptr, hDC);
     EXPECT_FALSE(GetBitmapBits32(nullptr, nullptr, pInfo, pBits, nSize));
     EXPECT_EQ(FlipBitmap(nullptr), nullptr);

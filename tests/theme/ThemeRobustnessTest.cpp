@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,36 +174,106 @@ const RealData& GetRealData()
 TEST(ThemeRobustness, GarbledIniText)
 {
     std::string strLong(200000, 'A');
+    const int GLOBALS = XTP_SKINCLASS_GLOBALS, BUTTON = XTP_SKINCLASS_BUTTON, SYSMETRICS = XTP_SKINCLASS_SYSMETRICS;
+    auto String = [](const CXTPSkinThemeSchema& schema, int nClass, int nProp) {
+        const CXTPSkinThemeValue* pValue = schema.FindValue(nClass, 0, 0, nProp);
+        return pValue && pValue->m_nType == XTP_SKINVALUE_STRING ? std::string(pValue->m_strValue.Str()) : "(none)";
+    };
+    auto Font = [](const CXTPSkinThemeSchema& schema, int nProp) {
+        LOGFONTA lf = {};
+        EXPECT_EQ(schema.GetFont(XTP_SKINCLASS_SYSMETRICS, 0, 0, nProp, lf), S_OK);
+        return lf;
+    };
     struct {
         const char* pszName;
         Bytes text;
+        // What the text must give: every case looks something up.
+        std::function<void(const CXTPSkinThemeSchema&)> check;
     } cases[] = {
-        {"binary noise", Bytes("\x00\xD8\x00\xDC\xFF\xFF\r\x00\x0D\x00\x0A\x00[\x00", 14)},
-        {"a line of 200000 characters", Utf16("[Globals]\r\nText = " + strLong + "\r\n" + strLong + "\r\n")},
-        {"brackets alone", Utf16("[\r\n]\r\n[]\r\n[[[[\r\n]]]]\r\n[=]\r\n=\r\n;\r\n;;\r\n")},
-        {"NUL characters", Utf16(std::string("[Glo\0bals]\r\nBorder\0Size = 3\r\nBorderSize = 4\0 5\r\n", 48))},
+        {"binary noise", Bytes("\x00\xD8\x00\xDC\xFF\xFF\r\x00\x0D\x00\x0A\x00[\x00", 14),
+         [](const CXTPSkinThemeSchema& schema) { EXPECT_EQ(schema.GetValueCount(), 0); }},
+        {"a line of 200000 characters", Utf16("[Globals]\r\nText = " + strLong + "\r\n" + strLong + "\r\n"),
+         [&](const CXTPSkinThemeSchema& schema) {
+             EXPECT_EQ(String(schema, GLOBALS, TMT_TEXT), strLong);
+             EXPECT_EQ(schema.GetValueCount(), 1);
+         }},
+        {"brackets alone", Utf16("[\r\n]\r\n[]\r\n[[[[\r\n]]]]\r\n[=]\r\n=\r\n;\r\n;;\r\n"),
+         [](const CXTPSkinThemeSchema& schema) { EXPECT_EQ(schema.GetValueCount(), 0); }},
+        // A NUL ends the line as the parser reads it: "[Glo" names no class.
+        {"NUL characters", Utf16(std::string("[Glo\0bals]\r\nBorder\0Size = 3\r\nBorderSize = 4\0 5\r\n", 48)),
+         [](const CXTPSkinThemeSchema& schema) {
+             int n = 0;
+             EXPECT_EQ(schema.GetInt(GLOBALS, 0, 0, TMT_BORDERSIZE, n), E_FAIL);
+             EXPECT_EQ(schema.GetValueCount(), 0);
+         }},
         {"huge numbers",
          Utf16("[Button]\r\nTextColor = 99999999999999999999 -99999999999999999999 0x7FFFFFFFFFFFFFFFFFF\r\n"
                "SizingMargins = 2147483648, -2147483649, 99999999999999999999, -0\r\n"
-               "Offset = 0x, 0x\r\nWidth = -99999999999999999999\r\nImageCount = 2147483648\r\n")},
-        {"format characters", Utf16("[SysMetrics]\r\nCaptionFont = %s%n%s, %n, %s%s%s\r\nText = %s%n\r\n")},
+               "Offset = 0x, 0x\r\nWidth = -99999999999999999999\r\nImageCount = 2147483648\r\n"),
+         [](const CXTPSkinThemeSchema& schema) {
+             // Stored with their types, whatever the numbers come to.
+             int n = 0;
+             COLORREF clr = 0;
+             EXPECT_EQ(schema.GetInt(BUTTON, 0, 0, TMT_IMAGECOUNT, n), S_OK);
+             EXPECT_EQ(schema.GetInt(BUTTON, 0, 0, TMT_WIDTH, n), S_OK);
+             EXPECT_EQ(schema.GetColor(BUTTON, 0, 0, TMT_TEXTCOLOR, clr), S_OK);
+             EXPECT_EQ(clr & 0xFF000000, 0u) << "a colour has three bytes";
+             const CXTPSkinThemeValue* pMargins = schema.FindValue(BUTTON, 0, 0, TMT_SIZINGMARGINS);
+             ASSERT_NE(pMargins, nullptr);
+             EXPECT_EQ(pMargins->m_rcValue.bottom, 0) << "-0";
+             const CXTPSkinThemeValue* pOffset = schema.FindValue(BUTTON, 0, 0, TMT_OFFSET);
+             ASSERT_NE(pOffset, nullptr);
+             EXPECT_EQ(pOffset->m_ptValue.x, 0);
+             EXPECT_EQ(pOffset->m_ptValue.y, 0);
+             EXPECT_EQ(schema.GetValueCount(), 5);
+         }},
+        {"format characters", Utf16("[SysMetrics]\r\nCaptionFont = %s%n%s, %n, %s%s%s\r\nText = %s%n\r\n"),
+         [&](const CXTPSkinThemeSchema& schema) {
+             LOGFONTA lf = Font(schema, TMT_CAPTIONFONT);
+             EXPECT_STREQ(lf.lfFaceName, "%S%N%S");
+             EXPECT_EQ(lf.lfHeight, 0) << "no size can be read";
+             EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+             EXPECT_EQ(String(schema, SYSMETRICS, TMT_TEXT), "%S%N");
+         }},
         {"long font parts",
          Utf16("[SysMetrics]\r\nCaptionFont = " + std::string(500, 'F') + ", " + std::string(300, '9') + ", " +
-               std::string(500, 'B') + "\r\nMenuFont = ,,,,\r\nStatusFont = Tahoma,\r\n")},
-        {"surrogates and high characters", Bytes("[\x00G\x00\x00\xD8L\x00]\x00\r\x00\x00\xDC=\x00\x20\xAC\r\x00", 20)},
-        {"odd length", Utf16("[Globals]\r\nBorderSize = 1\r\n") + "\x41"},
+               std::string(500, 'B') + "\r\nMenuFont = ,,,,\r\nStatusFont = Tahoma,\r\n"),
+         [&](const CXTPSkinThemeSchema& schema) {
+             LOGFONTA lf = Font(schema, TMT_CAPTIONFONT);
+             EXPECT_EQ(std::string(lf.lfFaceName), std::string(31, 'F')) << "cut to the face name's field";
+             EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+             lf = Font(schema, TMT_MENUFONT);
+             EXPECT_STREQ(lf.lfFaceName, "");
+             EXPECT_EQ(lf.lfHeight, 0);
+             lf = Font(schema, TMT_STATUSFONT);
+             EXPECT_STREQ(lf.lfFaceName, "TAHOMA");
+             EXPECT_EQ(lf.lfHeight, 0);
+         }},
+        // The lone surrogate becomes the code page's default character, so
+        // the header names no class.
+        {"surrogates and high characters", Bytes("[\x00G\x00\x00\xD8L\x00]\x00\r\x00\x00\xDC=\x00\x20\xAC\r\x00", 20),
+         [](const CXTPSkinThemeSchema& schema) { EXPECT_EQ(schema.GetValueCount(), 0); }},
+        {"odd length", Utf16("[Globals]\r\nBorderSize = 1\r\n") + "\x41",
+         [](const CXTPSkinThemeSchema& schema) {
+             int n = 0;
+             EXPECT_EQ(schema.GetInt(GLOBALS, 0, 0, TMT_BORDERSIZE, n), S_OK);
+             EXPECT_EQ(n, 1);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszName);
-        ParseText(c.text);
+        CTextThemeFile file;
+        file.SetTextBytes(c.text);
+        CXTPSkinThemeSchema schema(nullptr);
+        EXPECT_EQ(schema.ParseIni(&file), 0);
+        c.check(schema);
     }
 }
 
 TEST(ThemeRobustness, TruncatedIniResources)
 {
     std::string strOwn = OwnPackagePath();
-    if (strOwn.empty())
-        GTEST_SKIP() << "vista.cjstyles is not built beside the program";
+    ASSERT_FALSE(strOwn.empty()) << "vista.cjstyles is not built beside the program";
     HMODULE hModule = LoadLibraryExA(strOwn.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(hModule, nullptr);
     Bytes text = ReadModuleResource(hModule, "TEXTFILE", "DAYLIGHT_INI");
@@ -378,8 +449,10 @@ TEST(ThemeRobustness, FailuresLeakNothing)
 TEST(ThemeRobustness, FuzzRealPackages)
 {
     const RealData& data = GetRealData();
-    if (data.texts.empty() || data.pngs.empty() || data.dibs.empty())
-        GTEST_SKIP() << "no theme package to take data from";
+    // Both packages, or the fuzz loop would mutate less than it says.
+    ASSERT_FALSE(OwnPackagePath().empty()) << "vista.cjstyles is not built beside the program";
+    ASSERT_FALSE(LightPackagePath().empty()) << "Wine's light.msstyles is not at TAVMIO_LIGHT_MSSTYLES";
+    ASSERT_FALSE(data.texts.empty() || data.pngs.empty() || data.dibs.empty()) << "no theme data to take";
 
     // Counted first: reading the GDI handle table brings its pages into the
     // process, which the memory figure would otherwise take for a leak.
