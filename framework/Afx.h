@@ -11,6 +11,7 @@
 #include "CString.h"
 #include "CObject.h"
 #include "CGdiObject.h"
+#include "CDC.h"
 #include "CWnd.h"
 #include "CDialog.h"
 #include "Controls.h"

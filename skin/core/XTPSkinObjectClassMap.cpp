@@ -1,6 +1,24 @@
 #include "XTPSkinObjectClassMap.h"
 
 #include "XTPSkinObjectFrame.h"
+#include "XTPSkinObjectButton.h"
+#include "XTPSkinObjectComboBox.h"
+#include "XTPSkinObjectDateTime.h"
+#include "XTPSkinObjectEdit.h"
+#include "XTPSkinObjectHeader.h"
+#include "XTPSkinObjectListBox.h"
+#include "XTPSkinObjectListView.h"
+#include "XTPSkinObjectMDIClient.h"
+#include "XTPSkinObjectMenu.h"
+#include "XTPSkinObjectMonthCal.h"
+#include "XTPSkinObjectProgress.h"
+#include "XTPSkinObjectScrollBar.h"
+#include "XTPSkinObjectSpin.h"
+#include "XTPSkinObjectStatusBar.h"
+#include "XTPSkinObjectTab.h"
+#include "XTPSkinObjectToolBar.h"
+#include "XTPSkinObjectTrackBar.h"
+#include "XTPSkinObjectTreeView.h"
 
 #include <new>
 
@@ -91,7 +109,36 @@ void CXTPSkinObjectClassMap::RemoveAll()
 
 void CXTPSkinObjectClassMap::AddStandardEntries(BOOL bWin95)
 {
-    (void)bWin95; // popup menus get their skin with the menu skin
     // Rows in the order of the table; an alias follows its target.
+    AddClass("ComboBox", RUNTIME_CLASS(CXTPSkinObjectComboBox));
+    AddAlias("ComboBoxEx32", "ComboBox");
+    AddClass("Edit", RUNTIME_CLASS(CXTPSkinObjectEdit));
+    AddClass("SysDateTimePick32", RUNTIME_CLASS(CXTPSkinObjectDateTime));
+    AddClass("SysMonthCal32", RUNTIME_CLASS(CXTPSkinObjectMonthCal));
+    AddClass("ListBox", RUNTIME_CLASS(CXTPSkinObjectListBox));
+    AddAlias("ComboLBox", "ListBox");
+    AddClass("ScrollBar", RUNTIME_CLASS(CXTPSkinObjectScrollBar));
+    AddAlias("ATL:ScrollBar", "ScrollBar");
+    AddClass("SysListView32", RUNTIME_CLASS(CXTPSkinObjectListView));
+    AddClass("SysHeader32", RUNTIME_CLASS(CXTPSkinObjectHeader));
+    AddClass("msctls_statusbar32", RUNTIME_CLASS(CXTPSkinObjectStatusBar));
+    AddClass("SysTreeView32", RUNTIME_CLASS(CXTPSkinObjectTreeView));
+    AddClass("msctls_progress32", RUNTIME_CLASS(CXTPSkinObjectProgress));
+    AddClass("msctls_trackbar32", RUNTIME_CLASS(CXTPSkinObjectTrackBar));
+    AddClass("SysTabControl32", RUNTIME_CLASS(CXTPSkinObjectTab));
+    AddClass("MDIClient", RUNTIME_CLASS(CXTPSkinObjectMDIClient));
+    AddClass("msctls_updown32", RUNTIME_CLASS(CXTPSkinObjectSpin));
+    AddClass("ToolbarWindow32", RUNTIME_CLASS(CXTPSkinObjectToolBar));
+    AddClass("Button", RUNTIME_CLASS(CXTPSkinObjectButton));
+    AddAlias("TButton", "Button");
+    AddAlias("TEdit", "Edit");
+    AddAlias("TMemo", "Edit");
+    AddAlias("TNewProgressBar", "msctls_progress32");
+    AddAlias("TRichEditViewer", "Edit");
+    AddAlias("TRadioButton", "Button");
+    AddAlias("TCheckBox", "Button");
+    AddAlias("TComboBox", "ComboBox");
+    // Windows 95's popup menus keep the system's look.
+    AddClass("#32768", bWin95 ? nullptr : RUNTIME_CLASS(CXTPSkinObjectMenu));
     AddClass("SysPager", nullptr);
 }

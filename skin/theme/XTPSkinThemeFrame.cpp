@@ -62,3 +62,26 @@ RECT CXTPSkinThemeSchema::GetWindowFrameBorders(HWND hWnd)
 void CXTPSkinThemeSchema::ResetRegionCache()
 {
 }
+
+void CXTPSkinThemeSchema::DrawThemeFrame(HDC, CXTPSkinObjectFrame*)
+{
+}
+
+HRGN CXTPSkinThemeSchema::GetFrameRegion(CXTPSkinObjectFrame*, int, int)
+{
+    return nullptr;
+}
+
+void CXTPSkinThemeSchema::DrawScrollBar(HDC, CXTPSkinObjectFrame*, CXTPSkinScrollBarInfo*)
+{
+}
+
+COLORREF CXTPSkinThemeSchema::GetSizeBoxColor(CXTPSkinObjectFrame*)
+{
+    return GetSysColor(COLOR_BTNFACE);
+}
+
+int CXTPSkinThemeSchema::DrawCaptionButtons(HDC, CXTPSkinObjectFrame*)
+{
+    return 0;
+}

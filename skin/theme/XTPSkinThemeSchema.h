@@ -11,7 +11,9 @@
 #include <unordered_map>
 
 class CXTPSkinEngine;
+class CXTPSkinObjectFrame;
 class CXTPSkinThemeClass;
+struct CXTPSkinScrollBarInfo;
 class CXTPSkinThemeFile;
 
 // One typed theme value. Strings and fonts are owned by the value.
@@ -81,12 +83,25 @@ public:
     virtual BOOL DrawThemeBackground(HDC hDC, CXTPSkinThemeClass* pClass, int nPartId, int nStateId,
                                      const RECT* pRect);
 
+    // Paints the whole non-client frame of the window in window coordinates:
+    // borders, caption, icon, text and caption buttons.
+    virtual void DrawThemeFrame(HDC hDC, CXTPSkinObjectFrame* pFrame);
     // Non-client thickness (left, top, right, bottom; top with the caption)
     // of a window of these styles.
     virtual RECT GetFrameBorders(DWORD dwStyle, DWORD dwExStyle);
     virtual RECT GetWindowFrameBorders(HWND hWnd);
+    // The window region for a window of that size, cut out of the caption
+    // bitmap's transparent corners; the caller owns it. Null for none.
+    virtual HRGN GetFrameRegion(CXTPSkinObjectFrame* pFrame, int cx, int cy);
     // Drops every cached caption-corner region.
     virtual void ResetRegionCache();
+    // Paints one scroll bar of the skin object (its bar rectangle).
+    virtual void DrawScrollBar(HDC hDC, CXTPSkinObjectFrame* pObject, CXTPSkinScrollBarInfo* pSBInfo);
+    // The colour of the box between a window's two scroll bars.
+    virtual COLORREF GetSizeBoxColor(CXTPSkinObjectFrame* pFrame);
+    // Places and draws the frame's caption buttons; the left edge of the
+    // leftmost one.
+    virtual int DrawCaptionButtons(HDC hDC, CXTPSkinObjectFrame* pFrame);
 
     // Frame lines of a window of these styles (in border widths), with the
     // client edge's two when bClientEdge is set.

@@ -65,36 +65,37 @@ struct CClassRow {
     const char* pszAliasOf; // registered here as a class of that procedure
 };
 
-// Every row of the class-name table, and names it does not have. Rows whose
-// control skin is not built yet get the frame skin, as any unknown class.
+// Every row of the class-name table, and names it does not have.
 const CClassRow kClassRows[] = {
-    {"ComboBox", "CXTPSkinObjectFrame", nullptr},
-    {"ComboBoxEx32", "CXTPSkinObjectFrame", nullptr},
-    {"Edit", "CXTPSkinObjectFrame", nullptr},
-    {"SysDateTimePick32", "CXTPSkinObjectFrame", nullptr},
-    {"SysMonthCal32", "CXTPSkinObjectFrame", nullptr},
-    {"ListBox", "CXTPSkinObjectFrame", nullptr},
-    {"ComboLBox", "CXTPSkinObjectFrame", nullptr},
-    {"ScrollBar", "CXTPSkinObjectFrame", nullptr},
-    {"ATL:ScrollBar", "CXTPSkinObjectFrame", "ScrollBar"},
-    {"SysListView32", "CXTPSkinObjectFrame", nullptr},
-    {"SysHeader32", "CXTPSkinObjectFrame", nullptr},
-    {"msctls_statusbar32", "CXTPSkinObjectFrame", nullptr},
-    {"SysTreeView32", "CXTPSkinObjectFrame", nullptr},
-    {"msctls_progress32", "CXTPSkinObjectFrame", nullptr},
-    {"msctls_trackbar32", "CXTPSkinObjectFrame", nullptr},
-    {"SysTabControl32", "CXTPSkinObjectFrame", nullptr},
-    {"msctls_updown32", "CXTPSkinObjectFrame", nullptr},
-    {"ToolbarWindow32", "CXTPSkinObjectFrame", nullptr},
-    {"Button", "CXTPSkinObjectFrame", nullptr},
-    {"TButton", "CXTPSkinObjectFrame", "Button"},
-    {"TEdit", "CXTPSkinObjectFrame", "Edit"},
-    {"TMemo", "CXTPSkinObjectFrame", "Edit"},
-    {"TNewProgressBar", "CXTPSkinObjectFrame", "msctls_progress32"},
-    {"TRichEditViewer", "CXTPSkinObjectFrame", "Edit"},
-    {"TRadioButton", "CXTPSkinObjectFrame", "Button"},
-    {"TCheckBox", "CXTPSkinObjectFrame", "Button"},
-    {"TComboBox", "CXTPSkinObjectFrame", "ComboBox"},
+    {"ComboBox", "CXTPSkinObjectComboBox", nullptr},
+    {"ComboBoxEx32", "CXTPSkinObjectComboBox", nullptr},
+    {"Edit", "CXTPSkinObjectEdit", nullptr},
+    {"SysDateTimePick32", "CXTPSkinObjectDateTime", nullptr},
+    {"SysMonthCal32", "CXTPSkinObjectMonthCal", nullptr},
+    {"ListBox", "CXTPSkinObjectListBox", nullptr},
+    {"ComboLBox", "CXTPSkinObjectListBox", nullptr},
+    {"ScrollBar", "CXTPSkinObjectScrollBar", nullptr},
+    {"ATL:ScrollBar", "CXTPSkinObjectScrollBar", "ScrollBar"},
+    {"SysListView32", "CXTPSkinObjectListView", nullptr},
+    {"SysHeader32", "CXTPSkinObjectHeader", nullptr},
+    {"msctls_statusbar32", "CXTPSkinObjectStatusBar", nullptr},
+    {"SysTreeView32", "CXTPSkinObjectTreeView", nullptr},
+    {"msctls_progress32", "CXTPSkinObjectProgress", nullptr},
+    {"msctls_trackbar32", "CXTPSkinObjectTrackBar", nullptr},
+    {"SysTabControl32", "CXTPSkinObjectTab", nullptr},
+    {"msctls_updown32", "CXTPSkinObjectSpin", nullptr},
+    {"MDIClient", "CXTPSkinObjectMDIClient", nullptr},
+    {"ToolbarWindow32", "CXTPSkinObjectToolBar", nullptr},
+    {"Button", "CXTPSkinObjectButton", nullptr},
+    {"TButton", "CXTPSkinObjectButton", "Button"},
+    {"TEdit", "CXTPSkinObjectEdit", "Edit"},
+    {"TMemo", "CXTPSkinObjectEdit", "Edit"},
+    {"TNewProgressBar", "CXTPSkinObjectProgress", "msctls_progress32"},
+    {"TRichEditViewer", "CXTPSkinObjectEdit", "Edit"},
+    {"TRadioButton", "CXTPSkinObjectButton", "Button"},
+    {"TCheckBox", "CXTPSkinObjectButton", "Button"},
+    {"TComboBox", "CXTPSkinObjectComboBox", "ComboBox"},
+    {"#32768", "CXTPSkinObjectMenu", nullptr},
     {"SysPager", "", nullptr},
     // Excluded by name.
     {"tooltips_class32", "", nullptr},
@@ -116,8 +117,10 @@ TEST_F(EngineTest, EveryWindowClassGetsTheSkinObjectOfItsTableRow)
             RegisterAlias(row.pszClass, row.pszAliasOf);
         else if (row.pszAliasOf)
             RegisterPlain(row.pszClass);
+        // An MDI client reads its creation parameters.
+        CLIENTCREATESTRUCT ccs = {nullptr, 100};
         HWND hWnd = CreateWindowExA(0, row.pszClass, "", WS_CHILD, 0, 0, 100, 24, hParent, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
+                                    GetModuleHandleA(nullptr), &ccs);
         ASSERT_NE(hWnd, nullptr) << GetLastError();
         char szName[64] = {};
         GetClassNameA(hWnd, szName, sizeof(szName));

@@ -1,0 +1,8 @@
+#include "XTPSkinObjectEdit.h"
+
+IMPLEMENT_DYNCREATE(CXTPSkinObjectEdit, CXTPSkinObjectFrame)
+
+CXTPSkinObjectEdit::CXTPSkinObjectEdit()
+{
+    m_strClassName = "EDIT";
+}

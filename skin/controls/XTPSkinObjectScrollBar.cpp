@@ -1,0 +1,9 @@
+#include "XTPSkinObjectScrollBar.h"
+
+IMPLEMENT_DYNCREATE(CXTPSkinObjectScrollBar, CXTPSkinObjectFrame)
+
+CXTPSkinObjectScrollBar::CXTPSkinObjectScrollBar()
+{
+    m_strClassName = "SCROLLBAR";
+    m_nCtlColorMessage = WM_CTLCOLORDLG;
+}
