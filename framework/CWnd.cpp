@@ -243,6 +243,35 @@ LRESULT CWnd::Default()
     return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
+BOOL CWnd::GrayCtlColor(HDC hDC, HWND hWnd, UINT nCtlColor, HBRUSH hbrGray, COLORREF clrText)
+{
+    if (!hDC || !hbrGray)
+        return FALSE;
+    switch (nCtlColor) {
+    case CTLCOLOR_EDIT:
+    case CTLCOLOR_MSGBOX:
+    case CTLCOLOR_SCROLLBAR:
+        return FALSE;
+    case CTLCOLOR_LISTBOX: {
+        // Only the gap beside the edit part of a drop-down combo box.
+        char szClass[16] = {};
+        if (!hWnd || !::GetClassNameA(hWnd, szClass, sizeof(szClass)) || lstrcmpiA(szClass, "ComboBox") != 0)
+            return FALSE;
+        if ((GetWindowLongPtrA(hWnd, GWL_STYLE) & 0x3) != CBS_DROPDOWN)
+            return FALSE;
+        break;
+    }
+    default:
+        break;
+    }
+    LOGBRUSH lb = {};
+    if (!::GetObjectA(hbrGray, sizeof(lb), &lb))
+        return FALSE;
+    ::SetBkColor(hDC, lb.lbColor);
+    ::SetTextColor(hDC, clrText == (COLORREF)-1 ? ::GetSysColor(COLOR_WINDOWTEXT) : clrText);
+    return TRUE;
+}
+
 const MSG* CWnd::GetCurrentMessage()
 {
     return &AfxGetThreadState()->m_lastSentMsg;

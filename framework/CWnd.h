@@ -46,6 +46,11 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 void AfxHookWindowCreate(CWnd* pWnd);
 BOOL AfxUnhookWindowCreate();
 
+// Flags of a window object (CWnd::m_nFlags).
+// The caption stays drawn active while the window loses the activation
+// (for example to a popup it owns).
+constexpr UINT WF_STAYACTIVE = 0x0020;
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 public:
@@ -53,6 +58,7 @@ public:
     ~CWnd() override;
 
     HWND m_hWnd = nullptr;
+    UINT m_nFlags = 0;
 
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
@@ -84,6 +90,13 @@ public:
     // Passes the message being handled (the thread's current-message record)
     // to DefWindowProc.
     LRESULT Default();
+    // Grey background for a control asking with WM_CTLCOLOR* (nCtlColor is
+    // its CTLCOLOR_ type): sets the DC's background to the colour of
+    // hbrGray and its text to clrText (the window text colour for -1).
+    // FALSE, changing nothing, for edits, message boxes, scroll bars, list
+    // boxes other than the edit part of a drop-down combo box, a null DC or
+    // a null brush.
+    static BOOL GrayCtlColor(HDC hDC, HWND hWnd, UINT nCtlColor, HBRUSH hbrGray, COLORREF clrText);
     static const MSG* GetCurrentMessage();
 
     // Data exchange between the controls and the members: TRUE reads the

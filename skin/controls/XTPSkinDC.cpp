@@ -44,3 +44,34 @@ CXTPSkinBufferDC::~CXTPSkinBufferDC()
     ::DeleteObject(m_hBitmap);
     ::DeleteDC(m_hDC);
 }
+
+CXTPSkinRectBufferDC::CXTPSkinRectBufferDC(HDC hDestDC, const RECT& rc) : CDC(hDestDC), m_hDestDC(hDestDC), m_rc(rc)
+{
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    if (cx <= 0 || cy <= 0)
+        return;
+    HDC hDC = ::CreateCompatibleDC(hDestDC);
+    HBITMAP hBitmap = hDC ? ::CreateCompatibleBitmap(hDestDC, cx, cy) : nullptr;
+    if (!hBitmap) {
+        if (hDC)
+            ::DeleteDC(hDC);
+        return;
+    }
+    m_hBitmap = hBitmap;
+    m_hOldBitmap = ::SelectObject(hDC, hBitmap);
+    if (DWORD dwLayout = ::GetLayout(hDestDC) & LAYOUT_RTL)
+        ::SetLayout(hDC, dwLayout);
+    ::SetWindowOrgEx(hDC, rc.left, rc.top, nullptr);
+    m_hDC = hDC;
+}
+
+CXTPSkinRectBufferDC::~CXTPSkinRectBufferDC()
+{
+    if (!m_hBitmap)
+        return;
+    ::SetWindowOrgEx(m_hDC, 0, 0, nullptr);
+    ::BitBlt(m_hDestDC, m_rc.left, m_rc.top, m_rc.right - m_rc.left, m_rc.bottom - m_rc.top, m_hDC, 0, 0, SRCCOPY);
+    ::SelectObject(m_hDC, m_hOldBitmap);
+    ::DeleteObject(m_hBitmap);
+    ::DeleteDC(m_hDC);
+}

@@ -206,6 +206,8 @@ void CXTPSkinEngine::ApplyTheme()
 {
     m_pApiHooks->HookAll(m_dwOptions);
     m_pMetrics->RefreshMetrics();
+    if (m_pSchema)
+        m_pSchema->ResetRegionCache();
 }
 
 BOOL CXTPSkinEngine::LoadTheme(const char* pszPath, const char* pszIniFileName)

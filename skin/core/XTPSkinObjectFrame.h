@@ -78,6 +78,22 @@ public:
     // The window's own non-client bars: SB_HORZ (0) or SB_VERT (1).
     CXTPSkinScrollBarInfo* GetScrollBarInfo(int nBar) { return &m_spi[nBar == SB_VERT ? 1 : 0]; }
 
+    // Rebuilds the caption buttons when the window's styles (or the state
+    // of its system menu's close command) differ from those they were built
+    // for.
+    void UpdateCaptionButtons();
+    // The enabled caption button at a point in window coordinates, or null.
+    CXTPSkinCaptionButton* HitTestCaptionButton(POINT ptWindow);
+    // What the frame has at a point in window coordinates: HTVSCROLL,
+    // HTHSCROLL, the size grip's corner, a caption button's code; 0 for
+    // none.
+    int HitTestFrame(POINT ptWindow);
+    // A screen point in window coordinates (mirrored for right-to-left
+    // windows).
+    POINT ScreenToWindow(POINT ptScreen) const;
+    // Whether the box between the two scroll bars shows a size grip.
+    BOOL IsSizeGripVisible() const;
+
     // Scroll bar machinery shared by the non-client bars, the scroll bar
     // control skin, the scroll function replacements and the scrolling
     // controls.
@@ -112,6 +128,52 @@ public:
     BOOL OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
+    // The frame's message handlers.
+    LRESULT OnNcPaint();
+    LRESULT OnNcCalcSize(BOOL bCalcValidRects, LPARAM lParam);
+    LRESULT OnNcActivate(BOOL bActive);
+    LRESULT OnTimer(UINT_PTR nIDEvent);
+    LRESULT OnStyleChanged();
+    LRESULT OnWindowPosChanging(WINDOWPOS* pWindowPos);
+    LRESULT OnWindowPosChanged(WINDOWPOS* pWindowPos);
+    LRESULT OnPrint(HDC hDC, LPARAM nFlags);
+    LRESULT OnGetMinMaxInfo(MINMAXINFO* pMinMaxInfo);
+    LRESULT OnSysCommand(WPARAM nCommand);
+    LRESULT OnNcHitTest(POINT ptScreen);
+    // WM_NCMOUSEMOVE (and WM_NCMOUSELEAVE with ptWindow (-1, -1)): hot
+    // caption button and hot scroll bar elements; TRUE when consumed.
+    BOOL OnNcMouseMove(POINT ptWindow);
+    LRESULT OnNcLButtonDown(WPARAM nHitTest, POINT ptScreen);
+    LRESULT OnNcRButtonUp(POINT ptScreen);
+    void OnHoverTimer();
+    // Holds the mouse while a caption button is pressed; the button's
+    // command is sent when it is released over it.
+    void TrackCaptionButton(CXTPSkinCaptionButton* pButton);
+    // WM_CTLCOLOR* for the window's child controls; FALSE leaves the
+    // message to the base handling.
+    BOOL OnCtlColor(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+    // The window region from the caption's corners for a window of that
+    // size (or none, for a window without caption or theme).
+    void UpdateRegion(int cx, int cy);
+    // Lets the system recompute its frame state with the bits it would
+    // draw for (scroll bars, dialog frame) taken away for a moment.
+    void ResetSystemFrame();
+    BOOL IsFramesEnabled() const;
+    BOOL IsFlatScrollBars() const;
+
+    // Steps of a mouse operation on a scroll bar (the point in the bar's
+    // coordinates).
+    void TrackLineOrPage(UINT nMsg, POINT pt);
+    void TrackThumb(UINT nMsg, POINT pt);
+    void MoveThumbTo(int nPixel);
+    void EndScrollTracking();
+    void OnScrollTimer();
+    void SendScrollCode(int nCode, int nPos);
+    // A screen point in the coordinates of the running tracking's bar.
+    POINT TrackingPoint(POINT ptScreen) const;
+    static int PosFromPixel(const CXTPSkinScrollBarInfo* pSBInfo, int nPixel);
+
     // The frame's handlers that control skins call from their own.
     // WM_CREATE: -1 stays -1, else 0.
     LRESULT OnCreate();
@@ -151,6 +213,7 @@ protected:
     BOOL m_bActive = FALSE;
     DWORD m_dwStyle = (DWORD)-1;
     DWORD m_dwExStyle = (DWORD)-1;
+    BOOL m_bCloseEnabled = TRUE; // the close command's state the buttons were built for
     BOOL m_bInRegionUpdate = FALSE;
     UINT m_nCtlColorMessage = WM_CTLCOLORDLG;
 };

@@ -46,20 +46,6 @@ RECT GetStateFrame(const XTP_FRAMES& frames, int nStateId)
     return RECT{0, nIndex * frames.cy, frames.cx, (nIndex + 1) * frames.cy};
 }
 
-// The background bitmap of a part: IMAGEFILE1 when the part selects among
-// several bitmaps and has no glyph, else IMAGEFILE; null when it has none.
-CXTPSkinThemeImage* GetBackgroundImage(CXTPSkinThemeClass* pClass, int nPartId, int nStateId)
-{
-    int nPropId = TMT_IMAGEFILE;
-    if (pClass->GetThemeEnumValue(nPartId, nStateId, TMT_IMAGESELECTTYPE, IST_NONE) != IST_NONE &&
-        pClass->GetThemeEnumValue(nPartId, nStateId, TMT_GLYPHTYPE, GT_NONE) == GT_NONE)
-        nPropId = TMT_IMAGEFILE1;
-    CString strName = pClass->GetThemeString(nPartId, nStateId, nPropId, "");
-    if (strName.IsEmpty() && nPropId != TMT_IMAGEFILE)
-        strName = pClass->GetThemeString(nPartId, nStateId, TMT_IMAGEFILE, "");
-    return strName.IsEmpty() ? nullptr : pClass->GetImage(strName);
-}
-
 // A solid fill of the part of rc that lies inside rcBounds.
 void FillClipped(HDC hDC, RECT rc, const RECT& rcBounds, COLORREF clr)
 {
@@ -78,6 +64,24 @@ LONG CentredStart(LONG nFrom, LONG nTo, long long nSize)
 }
 
 }  // namespace
+
+CXTPSkinThemeImage* CXTPSkinThemeSchema::GetBackgroundImage(CXTPSkinThemeClass* pClass, int nPartId, int nStateId)
+{
+    int nPropId = TMT_IMAGEFILE;
+    if (pClass->GetThemeEnumValue(nPartId, nStateId, TMT_IMAGESELECTTYPE, IST_NONE) != IST_NONE &&
+        pClass->GetThemeEnumValue(nPartId, nStateId, TMT_GLYPHTYPE, GT_NONE) == GT_NONE)
+        nPropId = TMT_IMAGEFILE1;
+    CString strName = pClass->GetThemeString(nPartId, nStateId, nPropId, "");
+    if (strName.IsEmpty() && nPropId != TMT_IMAGEFILE)
+        strName = pClass->GetThemeString(nPartId, nStateId, TMT_IMAGEFILE, "");
+    return strName.IsEmpty() ? nullptr : pClass->GetImage(strName);
+}
+
+RECT CXTPSkinThemeSchema::GetStateImageFrame(CXTPSkinThemeClass* pClass, int nPartId, int nStateId,
+                                             const CXTPSkinThemeImage* pImage)
+{
+    return GetStateFrame(GetFrames(pClass, nPartId, nStateId, pImage), nStateId);
+}
 
 BOOL CXTPSkinThemeSchema::DrawThemeBackground(HDC hDC, CXTPSkinThemeClass* pClass, int nPartId, int nStateId,
                                               const RECT* pRect)
@@ -279,7 +283,7 @@ BOOL CXTPSkinThemeClass::GetThemePartSize(int nPartId, int nStateId, const RECT*
     try {
         if (GetThemeEnumValue(nPartId, nStateId, TMT_BGTYPE, BT_IMAGEFILE) != BT_IMAGEFILE)
             return FALSE;
-        CXTPSkinThemeImage* pImage = GetBackgroundImage(this, nPartId, nStateId);
+        CXTPSkinThemeImage* pImage = CXTPSkinThemeSchema::GetBackgroundImage(this, nPartId, nStateId);
         if (!pImage)
             return FALSE;
         XTP_FRAMES frames = GetFrames(this, nPartId, nStateId, pImage);

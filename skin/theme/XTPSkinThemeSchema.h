@@ -9,10 +9,12 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class CXTPSkinEngine;
 class CXTPSkinObjectFrame;
 class CXTPSkinThemeClass;
+class CXTPSkinThemeImage;
 struct CXTPSkinScrollBarInfo;
 class CXTPSkinThemeFile;
 
@@ -106,8 +108,54 @@ public:
     // Frame lines of a window of these styles (in border widths), with the
     // client edge's two when bClientEdge is set.
     int GetBorderCount(DWORD dwStyle, DWORD dwExStyle, BOOL bFrameLines, BOOL bClientEdge);
+    // The size of a caption button for a caption nHeight pixels high: as
+    // wide as the close button's bitmap frame is at that height (a little
+    // wider), or square when the close button has no bitmap.
+    SIZE GetCaptionButtonSize(CXTPSkinThemeClass* pClass, int nHeight);
+    // The small icon the caption shows, or null for none.
+    HICON GetFrameIcon(HWND hWnd);
+    // Edges and border lines of a window without caption, inside rc.
+    void DrawBorderOnlyFrame(HDC hDC, RECT rc, CXTPSkinObjectFrame* pFrame);
+    // The client edge of the window's theme class (a border fill), or the
+    // classic sunken edge, inside rc.
+    void DrawClientEdge(HDC hDC, RECT rc, CXTPSkinObjectFrame* pFrame);
+
+    // The background bitmap of a part: IMAGEFILE1 when the part selects
+    // among several bitmaps and has no glyph, else IMAGEFILE; null when it
+    // has none.
+    static CXTPSkinThemeImage* GetBackgroundImage(CXTPSkinThemeClass* pClass, int nPartId, int nStateId);
+    // The frame of the part's bitmap that the state draws (IMAGECOUNT frames
+    // laid out by IMAGELAYOUT), in bitmap coordinates.
+    static RECT GetStateImageFrame(CXTPSkinThemeClass* pClass, int nPartId, int nStateId,
+                                   const CXTPSkinThemeImage* pImage);
 
 protected:
+    // The cut-out corners of the caption bitmap for one caption height and
+    // kind (tool window or not).
+    struct CAPTION_CORNERS {
+        CAPTION_CORNERS() = default;
+        ~CAPTION_CORNERS();
+        CAPTION_CORNERS(const CAPTION_CORNERS&) = delete;
+        CAPTION_CORNERS& operator=(const CAPTION_CORNERS&) = delete;
+
+        int nCaptionHeight = 0;
+        BOOL bToolWindow = FALSE;
+        HRGN hrgnLeft = nullptr;  // caption coordinates
+        HRGN hrgnRight = nullptr; // relative to the right corner's left edge
+        int nLeftWidth = 0, nTopMargin = 0, nRightWidth = 0, nBottomMargin = 0;
+        int nTransparentRows = 0; // rows transparent across the whole middle
+        BOOL bTemporary = FALSE;  // made for a window narrower than both corners; not cached
+    };
+    // The corners for the frame's caption at nWidth pixels wide: a cached
+    // record, a temporary one the caller deletes, or null when the caption
+    // has no bitmap. Called with m_csDraw held.
+    CAPTION_CORNERS* GetCaptionCorners(CXTPSkinObjectFrame* pFrame, int nWidth);
+    // Fills the two corner regions and the transparent rows of the record
+    // from 32-bit pixels (nWidth x nHeight, rows from the top) in which
+    // clrKey marks what is cut out.
+    static void ScanCaptionCorners(CAPTION_CORNERS* pCorners, const DWORD* pPixels, int nWidth, int nHeight,
+                                   COLORREF clrKey);
+
     // DrawThemeBackground once the rectangle is held within the drawing
     // range; allocation failures leave it as exceptions.
     BOOL DrawBackground(HDC hDC, CXTPSkinThemeClass* pClass, int nPartId, int nStateId, const RECT& rc);
@@ -130,8 +178,9 @@ protected:
     std::unordered_map<DWORD, std::unique_ptr<CXTPSkinThemeValue>> m_mapValues;
     CXTPSkinEngine* m_pEngine;
     CString m_strSchemaName;
-    // Held by the frame drawing around its shared caption buffer.
+    // Held by the frame drawing and around the region cache.
     CRITICAL_SECTION m_csDraw;
+    std::vector<std::unique_ptr<CAPTION_CORNERS>> m_arrCaptionCorners;
     int m_nGlobalClassId;
     int m_nWindowClassId;
 };

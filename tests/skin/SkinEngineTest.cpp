@@ -380,9 +380,16 @@ TEST_F(EngineTest, AReorderedCaptionedWindowGetsTheFrameTimer)
 {
     CTestWindow captioned(AppClass(), WS_OVERLAPPEDWINDOW);
     CTestWindow plain(AppClass(), WS_POPUP);
+    // The frame skin takes the timer before the window's procedure and
+    // keeps it; what the procedure sees is what the frame does then: it
+    // takes the caption and scroll bar bits away for a moment and puts them
+    // back (WM_STYLECHANGED) around a WM_NCCALCSIZE.
     auto TimerSeen = [](HWND hWnd) {
+        bool bStyleChanged = false;
         for (const CSeenMessage& seen : Log()) {
-            if (seen.hWnd == hWnd && seen.nMsg == WM_TIMER && seen.cWhere == 'P')
+            if (seen.hWnd == hWnd && seen.cWhere == 'P' && seen.nMsg == WM_STYLECHANGED)
+                bStyleChanged = true;
+            if (seen.hWnd == hWnd && seen.cWhere == 'P' && seen.nMsg == WM_NCCALCSIZE && bStyleChanged)
                 return true;
         }
         return false;

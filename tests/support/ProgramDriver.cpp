@@ -1,6 +1,7 @@
 #include "ProgramDriver.h"
 
 #include "TestSupport.h"
+#include "UserInput.h"
 
 namespace tavtest {
 
@@ -53,39 +54,9 @@ std::vector<HWND> TopWindows(const std::function<bool(HWND)>& pred)
 
 void SaveScreenshot(HWND hWnd, const std::string& strName)
 {
-    std::string strFolder = GetEnv("TAVMIO_BUILD_DIR") + "\\screenshots";
-    CreateDirectoryA(strFolder.c_str(), nullptr);
     RECT rc;
     GetWindowRect(hWnd, &rc);
-    int nWidth = rc.right - rc.left, nHeight = rc.bottom - rc.top;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = nWidth;
-    bmi.bmiHeader.biHeight = nHeight;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 24;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* pBits = nullptr;
-    HDC hScreen = GetDC(nullptr);
-    HBITMAP hBitmap = CreateDIBSection(hScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HDC hMemDC = CreateCompatibleDC(hScreen);
-    HGDIOBJ hOld = SelectObject(hMemDC, hBitmap);
-    BitBlt(hMemDC, 0, 0, nWidth, nHeight, hScreen, rc.left, rc.top, SRCCOPY);
-    GdiFlush();
-    DWORD nStride = (static_cast<DWORD>(nWidth) * 3 + 3) & ~3u;
-    BITMAPFILEHEADER bfh = {};
-    bfh.bfType = 0x4D42;
-    bfh.bfOffBits = sizeof(bfh) + sizeof(bmi.bmiHeader);
-    bfh.bfSize = bfh.bfOffBits + nStride * static_cast<DWORD>(nHeight);
-    std::string strData(reinterpret_cast<const char*>(&bfh), sizeof(bfh));
-    strData.append(reinterpret_cast<const char*>(&bmi.bmiHeader), sizeof(bmi.bmiHeader));
-    if (pBits)
-        strData.append(static_cast<const char*>(pBits), nStride * static_cast<DWORD>(nHeight));
-    WriteFileBytes(strFolder + "\\" + strName, strData);
-    SelectObject(hMemDC, hOld);
-    DeleteDC(hMemDC);
-    DeleteObject(hBitmap);
-    ReleaseDC(nullptr, hScreen);
+    CScreenShot(rc).Save(strName);
 }
 
 CProgram::~CProgram()

@@ -1,0 +1,134 @@
+// Helpers of the frame skin tests: the engine with either real theme
+// package, windows whose procedure records what the frame sends them,
+// expected pictures drawn with the theme directly, and the comparison of
+// those with what the screen shows.
+#pragma once
+
+#include "SkinTestSupport.h"
+#include "UserInput.h"
+#include "XTPSkinObjectFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace frametest {
+
+using skintest::Engine;
+using skintest::PumpFor;
+using skintest::PumpUntil;
+
+enum class Theme { Own, Light };
+std::string ThemeName(Theme theme);
+bool LoadTheme(Theme theme);
+// For test names: "Own", "Light".
+std::string ThemeParamName(const ::testing::TestParamInfo<Theme>& info);
+
+// The frame skin of a window (null for none).
+CXTPSkinObjectFrame* FrameOf(HWND hWnd);
+RECT WindowRect(HWND hWnd);
+// A rectangle in window coordinates on the screen.
+RECT ToScreen(HWND hWnd, const RECT& rcWindow);
+POINT CentreOf(const RECT& rc);
+
+// Keeps the pointer away from everything the tests create.
+void ParkMouse();
+// Brings the window to the front, active, and waits until its frame is
+// drawn active.
+bool Activate(HWND hWnd);
+// Repaints the whole window now and lets the system settle.
+void Repaint(HWND hWnd);
+
+// A message as the recording window procedure saw it.
+struct CRecorded {
+    UINT nMsg;
+    WPARAM wParam;
+    LPARAM lParam;
+    int nTrackPos; // WM_?SCROLL: GetScrollInfo's SIF_TRACKPOS answer at that moment
+};
+
+// A window of a class whose procedure (application code, passing on to
+// DefWindowProcA) records system commands, scroll notifications and
+// context menus. System commands are recorded and not carried out, so that
+// a click on close or minimize leaves the window as it is; scroll
+// notifications move the bar's position as an application would.
+class CFrameWindow {
+public:
+    CFrameWindow(DWORD dwStyle, DWORD dwExStyle, const RECT& rcScreen, const char* pszText = "",
+                 HWND hParent = nullptr);
+    ~CFrameWindow();
+    CFrameWindow(const CFrameWindow&) = delete;
+    CFrameWindow& operator=(const CFrameWindow&) = delete;
+    operator HWND() const { return m_hWnd; }
+    HWND Get() const { return m_hWnd; }
+    CXTPSkinObjectFrame* Frame() const { return FrameOf(m_hWnd); }
+
+    std::vector<CRecorded> Messages(UINT nMsg) const;
+    void ClearMessages() { m_log.clear(); }
+    // Carry out system commands (default: only record them).
+    bool m_bRunSysCommands = false;
+    // Move the position on scroll notifications (default: yes).
+    bool m_bScrollOnNotify = true;
+
+    static const char* ClassName();
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+    HWND m_hWnd = nullptr;
+    std::vector<CRecorded> m_log;
+};
+
+// Sets a bar's range, page and position (with redraw).
+void SetScroll(HWND hWnd, int nBar, int nMin, int nMax, int nPage, int nPos);
+
+// What the frame should show, drawn with the theme's parts directly: the
+// same layers over black and over white, so that pixels the parts leave
+// transparent are known and left out of comparisons.
+class CExpected {
+public:
+    CExpected(int cx, int cy);
+    // Draws the part in rc (window coordinates) on both backgrounds.
+    void Part(const char* pszClass, int nPart, int nState, const RECT& rc);
+    // Paints rc in one colour on both.
+    void Fill(const RECT& rc, COLORREF clr);
+    // Whether the layers leave the pixel fully transparent / cover it.
+    bool IsTransparent(int x, int y) const;
+    bool IsOpaque(int x, int y) const;
+    uint32_t At(int x, int y) const;
+    const tavtest::CDib32& OnBlack() const { return m_black; }
+
+private:
+    tavtest::CDib32 m_black, m_white;
+};
+
+// Pixels of rc (window coordinates) where the expected layers are opaque
+// and the screen differs by more than nTolerance in a channel; rcSkip
+// rectangles are left out.
+int CountDifferent(const tavtest::CScreenShot& shot, const CExpected& expected, const RECT& rc,
+                   const std::vector<RECT>& skip = {}, int nTolerance = 2);
+// Opaque expected pixels inside rc (the comparison must have something to
+// compare).
+int CountOpaque(const CExpected& expected, const RECT& rc);
+
+// The window region, or an empty optional-like flag when it has none.
+struct CWindowRegion {
+    explicit CWindowRegion(HWND hWnd);
+    ~CWindowRegion();
+    CWindowRegion(const CWindowRegion&) = delete;
+    CWindowRegion& operator=(const CWindowRegion&) = delete;
+    bool bHasRegion = false;
+    HRGN hRgn = nullptr;
+    bool Contains(int x, int y) const { return hRgn && PtInRegion(hRgn, x, y); }
+    RECT Box() const;
+};
+
+// A modal-looking dialog made from a template in memory (class "#32770",
+// DS_MODALFRAME, caption and system menu), shown modeless. Its dialog
+// procedure counts the WM_NCACTIVATE messages it sees.
+HWND CreateTestDialog(const RECT& rcScreen, const char* pszCaption, DWORD dwExtraStyle = 0,
+                      DWORD dwExStyle = 0);
+int DialogNcActivateCount(HWND hDlg);
+
+} // namespace frametest
