@@ -109,8 +109,23 @@ BOOL CXTPSkinObjectFrame::IsFramesEnabled() const
 
 BOOL CXTPSkinObjectFrame::IsFlatScrollBars() const
 {
+    // Flat scroll bars come from the common controls; a process that has
+    // not loaded them has none. Bound at run time: not every import library
+    // of the common controls names the function.
+    HMODULE hComCtl = GetModuleHandleA("COMCTL32.DLL");
+    if (!hComCtl)
+        return FALSE;
+    using PFNGETSCROLLPROP = BOOL(WINAPI*)(HWND, int, LPINT);
+    static HMODULE s_hResolved = nullptr;
+    static PFNGETSCROLLPROP s_pfnGetScrollProp = nullptr;
+    if (hComCtl != s_hResolved) {
+        s_pfnGetScrollProp = reinterpret_cast<PFNGETSCROLLPROP>(
+            reinterpret_cast<void*>(GetProcAddress(hComCtl, "FlatSB_GetScrollProp")));
+        s_hResolved = hComCtl;
+    }
+    PFNGETSCROLLPROP pfnGetScrollProp = s_pfnGetScrollProp;
     INT nStyle = 0;
-    return FlatSB_GetScrollProp(m_hWnd, WSB_PROP_VSTYLE, &nStyle);
+    return pfnGetScrollProp && pfnGetScrollProp(m_hWnd, WSB_PROP_VSTYLE, &nStyle);
 }
 
 HBRUSH CXTPSkinObjectFrame::FillBackground(CDC* pDC, const RECT* pRect, UINT nCtlColorMessage)
