@@ -133,9 +133,21 @@ int CXTPSkinObjectFrame::HitTestFrame(POINT pt)
 LRESULT CXTPSkinObjectFrame::OnNcHitTest(POINT ptScreen)
 {
     LRESULT nHit = Default();
-    if (int nFrameHit = HitTestFrame(ScreenToWindow(ptScreen)))
+    POINT pt = ScreenToWindow(ptScreen);
+    if (int nFrameHit = HitTestFrame(pt))
         return nFrameHit;
     switch (nHit) {
+    case HTNOWHERE: {
+        // The system knows its own caption height only: the rows a taller
+        // themed caption adds below it are caption too.
+        RECT rcWindow;
+        ::GetWindowRect(m_hWnd, &rcWindow);
+        const RECT& b = m_rcBorders;
+        if (HasCaption(GetStyle()) && pt.y >= 0 && pt.y < b.top && pt.x >= b.left &&
+            pt.x < rcWindow.right - rcWindow.left - b.right)
+            return HTCAPTION;
+        return nHit;
+    }
     case HTHSCROLL:
     case HTVSCROLL:
         // The system's bars are not where the skin draws them.

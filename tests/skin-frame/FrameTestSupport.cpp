@@ -1,6 +1,8 @@
 #include "FrameTestSupport.h"
 
 #include "ProgramDriver.h"
+#include "TestSupport.h"
+#include "XTPSkinApiHooks.h"
 #include "XTPSkinEngine.h"
 #include "XTPSkinThemeClass.h"
 
@@ -131,12 +133,15 @@ LRESULT CALLBACK CFrameWindow::WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPAR
         return 0;
     case WM_VSCROLL:
     case WM_HSCROLL: {
-        int nBar = nMsg == WM_VSCROLL ? SB_VERT : SB_HORZ;
+        // A scroll bar control's notification names the control.
+        HWND hTarget = lParam ? reinterpret_cast<HWND>(lParam) : hWnd;
+        int nBar = lParam ? SB_CTL : nMsg == WM_VSCROLL ? SB_VERT : SB_HORZ;
         SCROLLINFO si = {};
         si.cbSize = sizeof(si);
         si.fMask = SIF_ALL;
-        GetScrollInfo(hWnd, nBar, &si);
+        GetScrollInfo(hTarget, nBar, &si);
         pThis->m_log.push_back({nMsg, wParam, lParam, si.nTrackPos});
+        CEventLog::Add({'N', LOWORD(wParam), static_cast<short>(HIWORD(wParam)), si.nTrackPos});
         if (!pThis->m_bScrollOnNotify)
             return 0;
         int nPos = si.nPos;
@@ -162,7 +167,7 @@ LRESULT CALLBACK CFrameWindow::WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPAR
         }
         int nMax = si.nMax - std::max(static_cast<int>(si.nPage) - 1, 0);
         nPos = std::max(si.nMin, std::min(nPos, nMax));
-        SetScrollPos(hWnd, nBar, nPos, TRUE);
+        SetScrollPos(hTarget, nBar, nPos, TRUE);
         return 0;
     }
     default:
@@ -282,6 +287,127 @@ RECT CWindowRegion::Box() const
     if (hRgn)
         GetRgnBox(hRgn, &rc);
     return rc;
+}
+
+namespace {
+
+CRITICAL_SECTION& EventLock()
+{
+    static CRITICAL_SECTION* s_pLock = [] {
+        auto* pLock = new CRITICAL_SECTION;
+        InitializeCriticalSection(pLock);
+        return pLock;
+    }();
+    return *s_pLock;
+}
+
+std::vector<CEvent>& EventList()
+{
+    static std::vector<CEvent> s_events;
+    return s_events;
+}
+
+HHOOK s_hMessageHook = nullptr;
+
+LRESULT CALLBACK RecordRetrieved(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+    if (nCode == HC_ACTION && wParam == PM_REMOVE && pMsg) {
+        if (pMsg->message == WM_TIMER && pMsg->wParam == XTP_SKIN_SCROLL_TIMER)
+            CEventLog::Add({'T', 0, 0, 0});
+        else if (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+            CEventLog::Add({'M', pMsg->message, 0, 0});
+    }
+    return CallNextHookEx(s_hMessageHook, nCode, wParam, lParam);
+}
+
+UINT_PTR WINAPI RecordSetTimer(HWND hWnd, UINT_PTR nId, UINT nElapse, TIMERPROC pfnProc)
+{
+    if (nId == XTP_SKIN_SCROLL_TIMER)
+        CEventLog::Add({'S', nElapse, 0, 0});
+    return ::SetTimer(hWnd, nId, nElapse, pfnProc);
+}
+
+FARPROC AsFarProc(UINT_PTR(WINAPI* pfn)(HWND, UINT_PTR, UINT, TIMERPROC))
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(pfn));
+}
+
+} // namespace
+
+CEventLog::CEventLog()
+{
+    Clear();
+    s_hMessageHook = SetWindowsHookExA(WH_GETMESSAGE, &RecordRetrieved, nullptr, GetCurrentThreadId());
+    // This program's calls of SetTimer (the skin library is part of it) go
+    // to the recorder.
+    FARPROC pfnReal = GetProcAddress(GetModuleHandleA("user32.dll"), "SetTimer");
+    CXTPSkinApiHooks::PatchImport(GetModuleHandleA(nullptr), "user32.dll", pfnReal, AsFarProc(&RecordSetTimer));
+}
+
+CEventLog::~CEventLog()
+{
+    FARPROC pfnReal = GetProcAddress(GetModuleHandleA("user32.dll"), "SetTimer");
+    CXTPSkinApiHooks::PatchImport(GetModuleHandleA(nullptr), "user32.dll", AsFarProc(&RecordSetTimer), pfnReal);
+    UnhookWindowsHookEx(s_hMessageHook);
+    s_hMessageHook = nullptr;
+}
+
+void CEventLog::Add(const CEvent& event)
+{
+    EnterCriticalSection(&EventLock());
+    EventList().push_back(event);
+    LeaveCriticalSection(&EventLock());
+}
+
+std::vector<CEvent> CEventLog::Events()
+{
+    EnterCriticalSection(&EventLock());
+    std::vector<CEvent> events = EventList();
+    LeaveCriticalSection(&EventLock());
+    return events;
+}
+
+void CEventLog::Clear()
+{
+    EnterCriticalSection(&EventLock());
+    EventList().clear();
+    LeaveCriticalSection(&EventLock());
+}
+
+int CEventLog::Count(char cKind, UINT nValue)
+{
+    int nCount = 0;
+    for (const CEvent& event : Events())
+        nCount += event.cKind == cKind && event.nValue == nValue ? 1 : 0;
+    return nCount;
+}
+
+std::string CEventLog::Describe(const std::vector<CEvent>& events)
+{
+    std::string strText;
+    for (const CEvent& event : events) {
+        if (!strText.empty())
+            strText += ' ';
+        strText += event.cKind;
+        if (event.cKind == 'S' || event.cKind == 'N')
+            strText += std::to_string(event.nValue);
+        if (event.cKind == 'M')
+            strText += event.nValue == WM_MOUSEMOVE ? "move" : std::to_string(event.nValue);
+    }
+    return strText;
+}
+
+bool RunInput(const std::function<void()>& script, DWORD dwTimeoutMs)
+{
+    tavtest::CTestThread thread(script);
+    return PumpUntil([&] { return thread.WaitForEnd(0); }, dwTimeoutMs);
+}
+
+bool WaitForPicture(HWND hWnd, const CExpected& expected, const RECT& rc, DWORD dwTimeoutMs)
+{
+    return tavtest::WaitUntil(
+        [&] { return CountDifferent(tavtest::CScreenShot(WindowRect(hWnd)), expected, rc) == 0; }, dwTimeoutMs, 10);
 }
 
 namespace {

@@ -124,6 +124,41 @@ struct CWindowRegion {
     RECT Box() const;
 };
 
+// What happened during a mouse operation, in the order it happened on the
+// test's thread: messages retrieved from the queue (a timer tick of the
+// scroll bar repeat, mouse messages), the repeat timer being set, and the
+// scroll notifications the window received.
+struct CEvent {
+    char cKind;   // 'T' repeat timer tick, 'M' mouse message, 'S' repeat timer set, 'N' notification
+    UINT nValue;  // 'M': the message; 'S': the delay in ms; 'N': the scroll code
+    int nPos;     // 'N': the position sent with the code
+    int nTrackPos; // 'N': GetScrollInfo's SIF_TRACKPOS answer as the window got it
+};
+class CEventLog {
+public:
+    // Starts recording: a message hook on this thread and this program's
+    // import of SetTimer pointed at a recorder.
+    CEventLog();
+    ~CEventLog();
+    CEventLog(const CEventLog&) = delete;
+    CEventLog& operator=(const CEventLog&) = delete;
+    static void Add(const CEvent& event);
+    static std::vector<CEvent> Events();
+    static void Clear();
+    // Notifications with this scroll code so far (any thread may ask).
+    static int Count(char cKind, UINT nValue);
+    // The events as text, for messages: "S400 N1 T S50 N1 ...".
+    static std::string Describe(const std::vector<CEvent>& events);
+};
+
+// Runs the input script on a thread of its own while this thread keeps
+// dispatching messages (the frame's mouse operations run message loops of
+// their own on this thread); false when it did not end within dwTimeoutMs.
+bool RunInput(const std::function<void()>& script, DWORD dwTimeoutMs = 30000);
+// Waits until the screen shows rc (window coordinates of hWnd) as expected
+// (a picture of the whole window); for input scripts too.
+bool WaitForPicture(HWND hWnd, const CExpected& expected, const RECT& rc, DWORD dwTimeoutMs = 3000);
+
 // A modal-looking dialog made from a template in memory (class "#32770",
 // DS_MODALFRAME, caption and system menu), shown modeless. Its dialog
 // procedure counts the WM_NCACTIVATE messages it sees.
