@@ -73,6 +73,12 @@ void Repaint(HWND hWnd)
     GdiFlush();
 }
 
+void ShowDrawing()
+{
+    GdiFlush();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, 0);
+}
+
 const char* CFrameWindow::ClassName()
 {
     static const char* s_pszClass = [] {
@@ -321,11 +327,15 @@ LRESULT CALLBACK RecordRetrieved(int nCode, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(s_hMessageHook, nCode, wParam, lParam);
 }
 
+// The system's SetTimer (this program's import of it goes to the recorder
+// while a log records).
+decltype(&::SetTimer) s_pfnRealSetTimer = nullptr;
+
 UINT_PTR WINAPI RecordSetTimer(HWND hWnd, UINT_PTR nId, UINT nElapse, TIMERPROC pfnProc)
 {
     if (nId == XTP_SKIN_SCROLL_TIMER)
         CEventLog::Add({'S', nElapse, 0, 0});
-    return ::SetTimer(hWnd, nId, nElapse, pfnProc);
+    return s_pfnRealSetTimer(hWnd, nId, nElapse, pfnProc);
 }
 
 FARPROC AsFarProc(UINT_PTR(WINAPI* pfn)(HWND, UINT_PTR, UINT, TIMERPROC))
@@ -342,6 +352,7 @@ CEventLog::CEventLog()
     // This program's calls of SetTimer (the skin library is part of it) go
     // to the recorder.
     FARPROC pfnReal = GetProcAddress(GetModuleHandleA("user32.dll"), "SetTimer");
+    s_pfnRealSetTimer = reinterpret_cast<decltype(&::SetTimer)>(reinterpret_cast<void*>(pfnReal));
     CXTPSkinApiHooks::PatchImport(GetModuleHandleA(nullptr), "user32.dll", pfnReal, AsFarProc(&RecordSetTimer));
 }
 

@@ -40,6 +40,10 @@ void ParkMouse();
 bool Activate(HWND hWnd);
 // Repaints the whole window now and lets the system settle.
 void Repaint(HWND hWnd);
+// Lets the screen show what this thread has drawn (Wine copies a window's
+// drawing to the display when its thread waits), without dispatching any
+// message.
+void ShowDrawing();
 
 // A message as the recording window procedure saw it.
 struct CRecorded {
