@@ -438,12 +438,14 @@ INT_PTR CALLBACK TestDialogProc(HWND hDlg, UINT nMsg, WPARAM, LPARAM)
 
 } // namespace
 
-HWND CreateTestDialog(const RECT& rc, const char* pszCaption, DWORD dwExtraStyle, DWORD dwExStyle)
+HWND CreateTestDialog(const RECT& rc, const char* pszCaption, DWORD dwExtraStyle, DWORD dwExStyle, bool bUnicode,
+                      HWND hParent)
 {
     // DLGTEMPLATE, no menu, the default class, the caption in UTF-16.
     std::vector<WORD> data(sizeof(DLGTEMPLATE) / sizeof(WORD) + 3 + 64, 0);
     auto* pTemplate = reinterpret_cast<DLGTEMPLATE*>(data.data());
-    pTemplate->style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | dwExtraStyle;
+    pTemplate->style = (dwExtraStyle & WS_CHILD) ? dwExtraStyle
+                                                  : DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | dwExtraStyle;
     pTemplate->dwExtendedStyle = dwExStyle;
     pTemplate->cdit = 0;
     WORD* p = data.data() + sizeof(DLGTEMPLATE) / sizeof(WORD);
@@ -452,7 +454,8 @@ HWND CreateTestDialog(const RECT& rc, const char* pszCaption, DWORD dwExtraStyle
     for (const char* pch = pszCaption; *pch; ++pch)
         *p++ = static_cast<WORD>(*pch);
     *p++ = 0;
-    HWND hDlg = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), pTemplate, nullptr, &TestDialogProc, 0);
+    HWND hDlg = bUnicode ? CreateDialogIndirectParamW(GetModuleHandleA(nullptr), pTemplate, hParent, &TestDialogProc, 0)
+                         : CreateDialogIndirectParamA(GetModuleHandleA(nullptr), pTemplate, hParent, &TestDialogProc, 0);
     if (hDlg)
         SetWindowPos(hDlg, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);

@@ -166,8 +166,10 @@ bool WaitForPicture(HWND hWnd, const CExpected& expected, const RECT& rc, DWORD 
 // A modal-looking dialog made from a template in memory (class "#32770",
 // DS_MODALFRAME, caption and system menu), shown modeless. Its dialog
 // procedure counts the WM_NCACTIVATE messages it sees.
-HWND CreateTestDialog(const RECT& rcScreen, const char* pszCaption, DWORD dwExtraStyle = 0,
-                      DWORD dwExStyle = 0);
+// With WS_CHILD among the extra styles it is a child dialog of hParent
+// with those styles alone (rc in the parent's client coordinates).
+HWND CreateTestDialog(const RECT& rcScreen, const char* pszCaption, DWORD dwExtraStyle = 0, DWORD dwExStyle = 0,
+                      bool bUnicode = false, HWND hParent = nullptr);
 int DialogNcActivateCount(HWND hDlg);
 
 } // namespace frametest
