@@ -182,6 +182,8 @@ TEST_F(ProgramFrameTest, MainWindowAboutBoxAndMessageBoxHaveTheThemesFrames)
     PostMessageA(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hBox); }));
 
+    // As it was at the start (the screenshot shows it so).
+    SendMessageA(m_program.Item(IDC_COMBO_QUALITY), CB_SETCURSEL, 0, 0);
     ExpectThemedFrame(hMain, "main-window-frame", true, true);
 }
 
