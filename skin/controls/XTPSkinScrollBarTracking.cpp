@@ -295,6 +295,9 @@ void CXTPSkinObjectFrame::StartScrollTracking(POINT pt, CXTPSkinScrollBarInfo* p
 
     if (pTracking->timerId && ::IsWindow(hWnd))
         KillTimer(hWnd, pTracking->timerId);
+    // Ended by WM_QUIT: the mouse is not kept captured.
+    if (GetCapture() == hWnd)
+        ReleaseCapture();
     sbi.hotPart = XTP_HTSCROLLNONE;
     m_pScrollTracking = nullptr;
     delete pTracking;

@@ -323,6 +323,8 @@ LRESULT CALLBACK RecordRetrieved(int nCode, WPARAM wParam, LPARAM lParam)
             CEventLog::Add({'T', 0, 0, 0});
         else if (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
             CEventLog::Add({'M', pMsg->message, 0, 0});
+        else if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP)
+            CEventLog::Add({'K', static_cast<UINT>(pMsg->wParam), pMsg->message == WM_KEYDOWN, 0});
     }
     return CallNextHookEx(s_hMessageHook, nCode, wParam, lParam);
 }
@@ -412,7 +414,23 @@ std::string CEventLog::Describe(const std::vector<CEvent>& events)
 bool RunInput(const std::function<void()>& script, DWORD dwTimeoutMs)
 {
     tavtest::CTestThread thread(script);
-    return PumpUntil([&] { return thread.WaitForEnd(0); }, dwTimeoutMs);
+    DWORD dwStart = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                CEventLog::Add({'Q', static_cast<UINT>(msg.wParam), 0, 0});
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (thread.WaitForEnd(0))
+            return true;
+        if (GetTickCount() - dwStart >= dwTimeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
 }
 
 bool WaitForPicture(HWND hWnd, const CExpected& expected, const RECT& rc, DWORD dwTimeoutMs)

@@ -133,7 +133,9 @@ struct CWindowRegion {
 // scroll bar repeat, mouse messages), the repeat timer being set, and the
 // scroll notifications the window received.
 struct CEvent {
-    char cKind;   // 'T' repeat timer tick, 'M' mouse message, 'S' repeat timer set, 'N' notification
+    char cKind;   // 'T' repeat timer tick, 'M' mouse message, 'S' repeat timer set, 'N' notification,
+                  // 'Q' WM_QUIT reaching the test's own loop (nValue: its exit code),
+                  // 'K' a key message (nValue: the key; nPos: 1 down, 0 up)
     UINT nValue;  // 'M': the message; 'S': the delay in ms; 'N': the scroll code
     int nPos;     // 'N': the position sent with the code
     int nTrackPos; // 'N': GetScrollInfo's SIF_TRACKPOS answer as the window got it
@@ -158,6 +160,7 @@ public:
 // Runs the input script on a thread of its own while this thread keeps
 // dispatching messages (the frame's mouse operations run message loops of
 // their own on this thread); false when it did not end within dwTimeoutMs.
+// A WM_QUIT that reaches this loop is recorded ('Q'), not acted on.
 bool RunInput(const std::function<void()>& script, DWORD dwTimeoutMs = 30000);
 // Waits until the screen shows rc (window coordinates of hWnd) as expected
 // (a picture of the whole window); for input scripts too.

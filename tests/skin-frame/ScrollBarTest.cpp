@@ -291,6 +291,65 @@ TEST_P(ScrollBarTest, ThumbFollowsTheDragGoesBackFarAwayAndReportsItsTrackPositi
     EXPECT_EQ(Position(), nExpected);
 }
 
+// Holds Shift down, once the window's thread has seen it go down. The
+// pointer must have come to rest first: Wine sets the modifier keys to the
+// X keyboard's state (where no key is down) when the pointer enters a
+// window.
+void PressShift()
+{
+    Sleep(300);
+    int nBefore = CEventLog::Count('K', VK_SHIFT);
+    tavtest::KeyInput(VK_SHIFT, true);
+    tavtest::WaitUntil([&] { return CEventLog::Count('K', VK_SHIFT) > nBefore; }, 5000);
+}
+
+TEST_P(ScrollBarTest, ShiftPressOnTheTrackJumpsTheThumbUnderThePointer)
+{
+    const CXTPSkinScrollBarInfo start = *Info();
+    const int c = start.upArrowEnd + (start.downArrowStart - start.upArrowEnd) * 6 / 10;
+    // The thumb's middle comes under the pointer.
+    const int nPixel = c - start.thumbSize / 2;
+    const int nExpected = MulDiv(99 - 9, nPixel - start.trackStart, start.trackLength);
+
+    CEventLog log;
+    ASSERT_TRUE(RunInput([&] {
+        MoveMouseTo(ScreenPoint(c));
+        PressShift();
+        MouseButton(true);
+        tavtest::WaitUntil([&] { return Info()->thumbTop == nPixel; }, 5000);
+        MouseButton(false);
+        tavtest::KeyInput(VK_SHIFT, false);
+        tavtest::WaitUntil([&] { return Notifications(SB_ENDSCROLL) >= 1; }, 10000);
+    }));
+    std::vector<CEvent> notifications = Notified(CEventLog::Events());
+    SCOPED_TRACE(CEventLog::Describe(notifications));
+    ASSERT_EQ(notifications.size(), 4u);
+    EXPECT_EQ(notifications[0].nValue, static_cast<UINT>(SB_THUMBTRACK));
+    EXPECT_EQ(notifications[0].nPos, 0);
+    EXPECT_EQ(notifications[1].nValue, static_cast<UINT>(SB_THUMBTRACK));
+    EXPECT_EQ(notifications[1].nPos, nExpected);
+    EXPECT_EQ(notifications[2].nValue, static_cast<UINT>(SB_THUMBPOSITION));
+    EXPECT_EQ(notifications[2].nPos, nExpected);
+    EXPECT_EQ(notifications[3].nValue, static_cast<UINT>(SB_ENDSCROLL));
+    EXPECT_EQ(Position(), nExpected);
+
+    // On an arrow, Shift changes nothing: one line.
+    CEventLog::Clear();
+    const CXTPSkinScrollBarInfo now = *Info();
+    ASSERT_TRUE(RunInput([&] {
+        MoveMouseTo(ScreenPoint((now.downArrowStart + now.end) / 2));
+        PressShift();
+        MouseButton(true);
+        tavtest::WaitUntil([&] { return Notifications(SB_LINEDOWN) >= 1; }, 5000);
+        MouseButton(false);
+        tavtest::KeyInput(VK_SHIFT, false);
+        tavtest::WaitUntil([&] { return Notifications(SB_ENDSCROLL) >= 1; }, 10000);
+    }));
+    EXPECT_EQ(Notifications(SB_LINEDOWN), 1);
+    EXPECT_EQ(Notifications(SB_THUMBTRACK), 0);
+    EXPECT_EQ(Position(), nExpected + 1);
+}
+
 // Setting the position with redraw repaints the bar, skinned, at once, and
 // nothing else of the window; later nothing paints over it.
 TEST_P(ScrollBarTest, SettingThePositionRepaintsOnlyTheSkinnedBar)
@@ -433,6 +492,86 @@ TEST_P(ScrollBarLookTest, SizeGripControlShowsTheSizeBoxAndIsNoScrollBar)
     EXPECT_EQ(static_cast<CXTPSkinObjectScrollBar*>(FrameOf(hGrip))->GetControlInfo()->hotPart, 0);
     EXPECT_TRUE(WaitForPicture(hGrip, expected, rc));
     EXPECT_EQ(CEventLog::Count('N', SB_ENDSCROLL), 0);
+}
+
+// A WM_QUIT, or the capture taken away, ends a caption button press or an
+// arrow press: nothing more is sent (no command, no further line, no end of
+// scrolling), the quit message is put back for the program's own loop.
+TEST(MouseOperationEndTest, QuitOrLostCaptureEndsTheOperationQuietly)
+{
+    ASSERT_TRUE(LoadTheme(Theme::Own));
+    ParkMouse();
+    // A window of this thread that takes the capture away when asked.
+    const UINT WM_TAKE_CAPTURE = WM_APP + 7;
+    struct CTaker {
+        static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+        {
+            if (nMsg == WM_APP + 7) {
+                ReleaseCapture();
+                return 0;
+            }
+            return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+        }
+    };
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &CTaker::Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TavmioCaptureTaker";
+    RegisterClassA(&wc);
+    HWND hTaker = CreateWindowExA(0, "TavmioCaptureTaker", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(hTaker, nullptr);
+    const DWORD dwThread = GetCurrentThreadId();
+
+    for (bool bButton : {true, false}) {
+        for (bool bQuit : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (bButton ? "close button, " : "scroll arrow, ")
+                                            << (bQuit ? "WM_QUIT" : "capture taken"));
+            CFrameWindow window(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, RECT{200, 150, 560, 450});
+            SetScroll(window, SB_VERT, 0, 99, 10, 20);
+            ASSERT_TRUE(Activate(window));
+            Repaint(window);
+            CXTPSkinObjectFrame* pFrame = window.Frame();
+            RECT rcTarget = {};
+            if (bButton) {
+                rcTarget = pFrame->GetCaptionButtons()[0]->m_rcButton;
+            } else {
+                const CXTPSkinScrollBarInfo& sbi = *pFrame->GetScrollBarInfo(SB_VERT);
+                rcTarget = RECT{sbi.crossStart, sbi.downArrowStart, sbi.crossEnd, sbi.end};
+            }
+            POINT pt = CentreOf(ToScreen(window, rcTarget));
+            CEventLog log;
+            int nLinesAtEnd = -1;
+            bool bEnded = false;
+            ASSERT_TRUE(RunInput([&] {
+                MoveMouseTo(pt);
+                MouseButton(true);
+                tavtest::WaitUntil(
+                    [&] {
+                        return bButton ? pFrame->GetPressedButton() != nullptr
+                                       : CEventLog::Count('N', SB_LINEDOWN) >= 1;
+                    },
+                    5000);
+                if (bQuit)
+                    PostThreadMessageA(dwThread, WM_QUIT, 42, 0);
+                else
+                    PostMessageA(hTaker, WM_TAKE_CAPTURE, 0, 0);
+                bEnded = tavtest::WaitUntil(
+                    [&] { return bButton ? !pFrame->GetPressedButton() : !pFrame->GetScrollTracking(); }, 5000);
+                nLinesAtEnd = CEventLog::Count('N', SB_LINEDOWN);
+                // Longer than the repeat's first delay: no line may follow.
+                Sleep(GetDoubleClickTime());
+                MouseButton(false);
+            }));
+            PumpFor(50);
+            EXPECT_TRUE(bEnded);
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(CEventLog::Count('Q', 42), bQuit ? 1 : 0);
+            EXPECT_EQ(window.Messages(WM_SYSCOMMAND).size(), 0u);
+            EXPECT_EQ(CEventLog::Count('N', SB_LINEDOWN), nLinesAtEnd);
+            EXPECT_EQ(CEventLog::Count('N', SB_ENDSCROLL), 0);
+        }
+    }
+    DestroyWindow(hTaker);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bars, ScrollBarLookTest, ::testing::Values(Theme::Own, Theme::Light), ThemeParamName);
