@@ -455,6 +455,14 @@ BOOL CXTPSkinObjectFrame::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRES
     case WM_SETTEXT:
         *pResult = OnSetText(wParam, lParam);
         return TRUE;
+    case WM_SETICON:
+        // The system draws its own caption with the new icon; the frame's
+        // goes over it at once.
+        if (!HasCaption(GetStyle()))
+            return FALSE;
+        *pResult = Default();
+        RedrawFrame();
+        return TRUE;
     case WM_STYLECHANGED:
         *pResult = OnStyleChanged();
         return TRUE;

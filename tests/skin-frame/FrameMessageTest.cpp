@@ -147,6 +147,9 @@ TEST_F(FrameMessageTest, ActivationAndNewTextRedrawTheCaption)
     EXPECT_TRUE(PumpUntil([&] { return CaptionDifferences(window, 1) > 20; }, 3000)) << "no text drawn";
     SetWindowTextA(window, "");
     EXPECT_TRUE(PumpUntil([&] { return CaptionDifferences(window, 1) == 0; }, 3000)) << "the old text stayed";
+    // A new icon: the system draws its own caption for it, the frame its.
+    SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadIcon(nullptr, IDI_WARNING)));
+    EXPECT_TRUE(PumpUntil([&] { return CaptionDifferences(window, 1) == 0; }, 3000)) << "the system's caption shows";
 }
 
 TEST_F(FrameMessageTest, RemovingTheCaptionRemovesTheRegion)
@@ -334,3 +337,4 @@ TEST_F(FrameMessageTest, PropertyPageUsesThePagePatternAlignedWithThePage)
 }
 
 } // namespace
+

@@ -4,6 +4,7 @@
 // those with what the screen shows.
 #pragma once
 
+#include "ProgramDriver.h"
 #include "SkinTestSupport.h"
 #include "UserInput.h"
 #include "XTPSkinObjectFrame.h"
