@@ -50,17 +50,61 @@ COLORREF ThemeColor(int nIndex)
 
 int CHostDialog::s_nDrawItems = 0;
 
-COLORREF CHostDialog::BackgroundColor()
+COLORREF CHostDialog::BackgroundColor(UINT nCtlColorMsg)
 {
-    return RGB(206, 228, 190);
+    switch (nCtlColorMsg) {
+    case WM_CTLCOLOREDIT:
+        return RGB(250, 240, 200);
+    case WM_CTLCOLORSTATIC:
+        return RGB(230, 210, 240);
+    case WM_CTLCOLORLISTBOX:
+        return RGB(200, 230, 240);
+    default:
+        return RGB(206, 228, 190);
+    }
 }
 
 namespace {
 
-HBRUSH HostBrush()
+std::vector<std::pair<HWND, UINT>>& Asked()
 {
-    static HBRUSH s_hBrush = CreateSolidBrush(CHostDialog::BackgroundColor());
-    return s_hBrush;
+    static std::vector<std::pair<HWND, UINT>> s_asked;
+    return s_asked;
+}
+
+} // namespace
+
+std::string CHostDialog::AskedBy(HWND hWnd)
+{
+    std::string str;
+    for (auto& asked : Asked()) {
+        if (asked.first != hWnd)
+            continue;
+        if (!str.empty())
+            str += " ";
+        str += asked.second == WM_CTLCOLOREDIT      ? "EDIT"
+               : asked.second == WM_CTLCOLORSTATIC  ? "STATIC"
+               : asked.second == WM_CTLCOLORLISTBOX ? "LISTBOX"
+                                                    : "BTN";
+    }
+    return str;
+}
+
+void CHostDialog::ClearAsked()
+{
+    Asked().clear();
+}
+
+namespace {
+
+HBRUSH HostBrush(UINT nCtlColorMsg)
+{
+    static HBRUSH s_hBrushes[4] = {};
+    int i = nCtlColorMsg == WM_CTLCOLOREDIT ? 0 : nCtlColorMsg == WM_CTLCOLORSTATIC ? 1
+            : nCtlColorMsg == WM_CTLCOLORLISTBOX ? 2 : 3;
+    if (!s_hBrushes[i])
+        s_hBrushes[i] = CreateSolidBrush(CHostDialog::BackgroundColor(nCtlColorMsg));
+    return s_hBrushes[i];
 }
 
 std::vector<HWND>& Dialogs()
@@ -88,8 +132,9 @@ INT_PTR CALLBACK CHostDialog::DialogProc(HWND hDlg, UINT nMsg, WPARAM, LPARAM lP
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
+        Asked().emplace_back(reinterpret_cast<HWND>(lParam), nMsg);
         if (GetWindowLongPtrA(hDlg, DWLP_USER))
-            return reinterpret_cast<INT_PTR>(HostBrush());
+            return reinterpret_cast<INT_PTR>(HostBrush(nMsg));
         return FALSE;
     case WM_DRAWITEM:
         ++s_nDrawItems;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ctltest {
 
@@ -37,8 +38,13 @@ public:
     // A child control in dialog client coordinates, with the dialog's font.
     HWND Add(const char* pszClass, const char* pszText, DWORD dwStyle, int x, int y, int cx, int cy, int nId = 0,
              DWORD dwExStyle = 0);
-    // The colour of the brush the dialog answers WM_CTLCOLOR* with.
-    static COLORREF BackgroundColor();
+    // The colour of the brush the dialog answers a WM_CTLCOLOR* message
+    // with: one colour for each message.
+    static COLORREF BackgroundColor(UINT nCtlColorMsg = WM_CTLCOLORBTN);
+    // The WM_CTLCOLOR* messages the dialog received from hWnd, in order
+    // (recorded whether or not the dialog answers them).
+    static std::string AskedBy(HWND hWnd);
+    static void ClearAsked();
     // Every WM_DRAWITEM the dialog received.
     static int s_nDrawItems;
 
