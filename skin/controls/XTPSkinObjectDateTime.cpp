@@ -70,7 +70,9 @@ void CXTPSkinObjectDateTime::DrawComboBox(CDC* pDC)
         ::SelectClipRgn(dc, nullptr);
     }
 
-    if (dwStyle & DTS_SHOWNONE) {
+    // Where the control's check box is a child button of its own (Wine's),
+    // the button skin paints it; a second glyph beneath would show its edge.
+    if ((dwStyle & DTS_SHOWNONE) && !::FindWindowExA(m_hWnd, nullptr, "Button", nullptr)) {
         RECT rcCheck = rc;
         ::InflateRect(&rcCheck, -1, -1);
         rcCheck.right = rcCheck.left + (rcCheck.bottom - rcCheck.top);
@@ -135,8 +137,12 @@ BOOL CXTPSkinObjectDateTime::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, L
     switch (nMsg) {
     case WM_CREATE:
         *pResult = Default() == -1 ? -1 : 0;
-        if (*pResult == 0)
+        if (*pResult == 0) {
             InvalidateClient();
+            // The skin attached before the control existed: the calendar
+            // colours take now.
+            RefreshMetrics();
+        }
         return TRUE;
     case WM_LBUTTONDOWN: {
         RECT rcButton;
@@ -148,6 +154,11 @@ BOOL CXTPSkinObjectDateTime::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, L
             // The skin's button opens the calendar as the keyboard does.
             ::SetFocus(m_hWnd);
             *pResult = CallPreviousProc(WM_SYSKEYDOWN, VK_DOWN, 0);
+            // A control that does not open its calendar from the keyboard
+            // gets the click itself.
+            HWND hCalendar = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, DTM_GETMONTHCAL, 0, 0));
+            if (!hCalendar || !::IsWindowVisible(hCalendar))
+                *pResult = Default();
         } else {
             *pResult = Default();
         }
