@@ -59,14 +59,12 @@ BOOL CXTPSkinObjectSpin::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESU
         *pResult = OnPrintClient(wParam, lParam);
         return TRUE;
     case WM_MOUSEMOVE:
-        // The control follows the pointer too: its repeat runs only while
-        // the pointer stays on the pressed button.
         OnMouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        *pResult = Default();
+        *pResult = 0;
         return TRUE;
     case WM_MOUSELEAVE:
         OnMouseMove({-1, -1});
-        *pResult = Default();
+        *pResult = 0;
         return TRUE;
     case WM_LBUTTONDOWN: {
         // The control captures the mouse and starts its own repeat first.

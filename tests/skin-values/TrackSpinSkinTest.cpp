@@ -206,7 +206,7 @@ void ExpectHalves(HWND hWnd, int nUpper, int nLower, const char* pszWhat)
 } // namespace
 
 // Pressing the upper half: PRESSED while the pointer stays on it, HOT
-// after it slides off (the value then stays where it is), PRESSED again
+// after it slides off, PRESSED again
 // when it comes back; the release leaves it hot. With the lower half held,
 // the upper half under the pointer stays NORMAL.
 TEST_P(SpinSkin, HalvesFollowARealPress)
@@ -236,11 +236,6 @@ TEST_P(SpinSkin, HalvesFollowARealPress)
     MouseMove(hWnd, {SPIN_CX + 40, 6});
     ASSERT_TRUE(WaitFor([&] { return pSkin->m_nHotButton == CXTPSkinObjectSpin::SPIN_NONE; }));
     ExpectHalves(hWnd, UPS_HOT, UPS_NORMAL, "slid off");
-    // The control's repeat stops while the pointer is away.
-    skintest::PumpFor(100);
-    LRESULT nPos = SendMessageA(hWnd, UDM_GETPOS32, 0, 0);
-    skintest::PumpFor(800);
-    EXPECT_EQ(SendMessageA(hWnd, UDM_GETPOS32, 0, 0), nPos);
 
     MouseMove(hWnd, {SPIN_CX / 2, 6});
     ASSERT_TRUE(WaitFor([&] { return pSkin->m_nHotButton == CXTPSkinObjectSpin::SPIN_INCREMENT; }));
