@@ -31,15 +31,7 @@ int CXTPSkinObjectHeader::HitTest(POINT pt, UINT* pnFlags) const
 
 void CXTPSkinObjectHeader::OnMouseMove(POINT pt)
 {
-    int nHot = pt.x == -1 && pt.y == -1 ? -1 : HitTest(pt);
-    if (nHot == m_nHotItem)
-        return;
-    m_nHotItem = nHot;
-    InvalidateClient();
-    if (nHot >= 0) {
-        TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
-        _TrackMouseEvent(&tme);
-    }
+    XTPSkinSetHotItem(m_hWnd, m_nHotItem, pt.x == -1 && pt.y == -1 ? -1 : HitTest(pt), -1);
 }
 
 BOOL CXTPSkinObjectHeader::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

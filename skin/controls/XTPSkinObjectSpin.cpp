@@ -35,15 +35,7 @@ int CXTPSkinObjectSpin::HitTest(POINT pt) const
 
 void CXTPSkinObjectSpin::OnMouseMove(POINT pt)
 {
-    int nHot = HitTest(pt);
-    if (nHot == m_nHotButton)
-        return;
-    m_nHotButton = nHot;
-    InvalidateClient();
-    if (nHot != SPIN_NONE) {
-        TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
-        _TrackMouseEvent(&tme);
-    }
+    XTPSkinSetHotItem(m_hWnd, m_nHotButton, HitTest(pt), SPIN_NONE);
 }
 
 BOOL CXTPSkinObjectSpin::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -142,15 +142,9 @@ void CXTPSkinObjectTab::OnMouseMove(POINT pt)
             ::PtInRect(&rcItem, pt))
             nHot = i;
     }
-    if (nHot == m_nHotItem)
-        return;
-    m_nHotItem = nHot;
+    // Only the tab row changes.
     RECT rcRow = GetTabRowRect();
-    ::InvalidateRect(m_hWnd, &rcRow, FALSE);
-    if (nHot >= 0) {
-        TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
-        _TrackMouseEvent(&tme);
-    }
+    XTPSkinSetHotItem(m_hWnd, m_nHotItem, nHot, -1, &rcRow);
 }
 
 int CXTPSkinObjectTab::GetItemPart(int nItem) const

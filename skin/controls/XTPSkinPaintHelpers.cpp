@@ -49,6 +49,19 @@ LRESULT XTPSkinSendCustomDraw(HWND hWnd, HDC hDC, DWORD dwDrawStage, DWORD_PTR d
     return ::SendMessageA(hWndParent, WM_NOTIFY, nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&nmcd));
 }
 
+BOOL XTPSkinSetHotItem(HWND hWnd, int& rnHot, int nHot, int nNone, const RECT* pRect)
+{
+    if (rnHot == nHot)
+        return FALSE;
+    rnHot = nHot;
+    ::InvalidateRect(hWnd, pRect, FALSE);
+    if (nHot != nNone) {
+        TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, hWnd, HOVER_DEFAULT};
+        _TrackMouseEvent(&tme);
+    }
+    return TRUE;
+}
+
 CXTPSkinFontScope::CXTPSkinFontScope(HWND hWnd, HDC hDC) : m_hDC(hDC)
 {
     HGDIOBJ hFont = reinterpret_cast<HGDIOBJ>(::SendMessageA(hWnd, WM_GETFONT, 0, 0));

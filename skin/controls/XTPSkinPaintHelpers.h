@@ -18,6 +18,12 @@ BOOL XTPSkinIsFocusShown(HWND hWnd);
 LRESULT XTPSkinSendCustomDraw(HWND hWnd, HDC hDC, DWORD dwDrawStage, DWORD_PTR dwItemSpec = 0,
                               const RECT* pRect = nullptr);
 
+// Stores nHot as the hot element of a control (-1 or 0 for none); when it
+// changed, invalidates pRect (the whole client area when null) without
+// erasing and, for a new hot element, asks for WM_MOUSELEAVE. TRUE when it
+// changed.
+BOOL XTPSkinSetHotItem(HWND hWnd, int& rnHot, int nHot, int nNone, const RECT* pRect = nullptr);
+
 // Selects the control's WM_GETFONT font (if it has one) into a DC until the
 // object goes away.
 class CXTPSkinFontScope {
