@@ -4,6 +4,7 @@
 // are members of the frame skin, from which every control skin derives.
 #include "XTPSkinDC.h"
 #include "XTPSkinObjectFrame.h"
+#include "XTPSkinPaintHelpers.h"
 
 #include <commctrl.h>
 
@@ -46,14 +47,7 @@ void CXTPSkinObjectFrame::InvalidateClient()
 
 void CXTPSkinObjectFrame::SetHot(BOOL& rbHot, BOOL bHot)
 {
-    if (rbHot == bHot)
-        return;
-    rbHot = bHot;
-    InvalidateClient();
-    if (bHot) {
-        TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
-        _TrackMouseEvent(&tme);
-    }
+    XTPSkinSetHotItem(m_hWnd, rbHot, bHot ? TRUE : FALSE, FALSE);
 }
 
 BOOL CXTPSkinObjectFrame::OnPaintingMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -45,15 +45,3 @@ CXTPSkinBufferDC::~CXTPSkinBufferDC()
     ::DeleteDC(m_hDC);
 }
 
-CXTPSkinWindowFont::CXTPSkinWindowFont(HDC hDC, HWND hWnd) : m_hDC(hDC)
-{
-    HFONT hFont = reinterpret_cast<HFONT>(::SendMessageA(hWnd, WM_GETFONT, 0, 0));
-    if (hDC && hFont)
-        m_hOldFont = ::SelectObject(hDC, hFont);
-}
-
-CXTPSkinWindowFont::~CXTPSkinWindowFont()
-{
-    if (m_hOldFont)
-        ::SelectObject(m_hDC, m_hOldFont);
-}

@@ -35,16 +35,3 @@ private:
     HGDIOBJ m_hOldBitmap = nullptr;
 };
 
-// The window's own font (WM_GETFONT) selected into a DC for the lifetime of
-// the object; a window without one leaves the DC's font as it is.
-class CXTPSkinWindowFont {
-public:
-    CXTPSkinWindowFont(HDC hDC, HWND hWnd);
-    ~CXTPSkinWindowFont();
-    CXTPSkinWindowFont(const CXTPSkinWindowFont&) = delete;
-    CXTPSkinWindowFont& operator=(const CXTPSkinWindowFont&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hOldFont = nullptr;
-};

@@ -1,6 +1,7 @@
 #include "XTPSkinObjectButton.h"
 
 #include "XTPSkinDC.h"
+#include "XTPSkinPaintHelpers.h"
 #include "XTPSkinThemeClass.h"
 #include "XTPSkinThemeMetrics.h"
 
@@ -378,7 +379,7 @@ void CXTPSkinObjectButton::OnDraw(CDC* pDC)
     if (GetButtonType() == BS_GROUPBOX) {
         // Drawn straight into the target: only the frame and the caption
         // are painted, whatever lies inside the box stays.
-        CXTPSkinWindowFont font(*pDC, m_hWnd);
+        CXTPSkinFontScope font(m_hWnd, *pDC);
         ::SetBkColor(*pDC, GetColor(COLOR_BTNFACE));
         DrawButton(pDC, rcClient);
         return;
@@ -387,7 +388,7 @@ void CXTPSkinObjectButton::OnDraw(CDC* pDC)
     if (!dc.GetSafeHdc())
         return;
     FillBackground(&dc, &rcClient, WM_CTLCOLORBTN);
-    CXTPSkinWindowFont font(dc, m_hWnd);
+    CXTPSkinFontScope font(m_hWnd, dc);
     ::SetBkMode(dc, TRANSPARENT);
     DrawButton(&dc, rcClient);
 }

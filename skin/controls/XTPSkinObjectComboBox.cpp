@@ -1,6 +1,7 @@
 #include "XTPSkinObjectComboBox.h"
 
 #include "XTPSkinDC.h"
+#include "XTPSkinPaintHelpers.h"
 #include "XTPSkinEngine.h"
 #include "XTPSkinThemeClass.h"
 #include "XTPSkinThemeMetrics.h"
@@ -61,13 +62,13 @@ void CXTPSkinObjectComboBox::DrawSimpleComboBox(CDC* pDC)
     HBRUSH hBrush = GetBackgroundBrush(pDC);
     if (pClass->GetThemeEnumValue(0, 0, TMT_BGTYPE, BT_IMAGEFILE) == BT_BORDERFILL) {
         COLORREF clrBorder = pClass->GetThemeColor(0, 0, TMT_BORDERCOLOR, (COLORREF)-1);
-        pDC->Draw3dRect(&rc, clrBorder, clrBorder);
+        XTPSkinDraw3dRect(*pDC, rc, clrBorder, clrBorder);
         ::InflateRect(&rc, -1, -1);
         FrameWithBrush(*pDC, rc, 1, hBrush);
     } else {
-        pDC->Draw3dRect(&rc, pMetrics->m_clrEdgeShadow, pMetrics->m_clrEdgeHighLight);
+        XTPSkinDraw3dRect(*pDC, rc, pMetrics->m_clrEdgeShadow, pMetrics->m_clrEdgeHighLight);
         ::InflateRect(&rc, -1, -1);
-        pDC->Draw3dRect(&rc, pMetrics->m_clrEdgeDkShadow, pMetrics->m_clrEdgeLight);
+        XTPSkinDraw3dRect(*pDC, rc, pMetrics->m_clrEdgeDkShadow, pMetrics->m_clrEdgeLight);
     }
     ::InflateRect(&rc, -1, -1);
     FrameWithBrush(*pDC, rc, 1, hBrush);
@@ -120,7 +121,7 @@ void CXTPSkinObjectComboBox::DrawComboBox(CDC* pDC)
         ::SelectClipRgn(dc, nullptr);
     } else if (nBgType == BT_BORDERFILL) {
         COLORREF clrBorder = pClass->GetThemeColor(0, nState, TMT_BORDERCOLOR, (COLORREF)-1);
-        dc.Draw3dRect(&rc, clrBorder, clrBorder);
+        XTPSkinDraw3dRect(dc, rc, clrBorder, clrBorder);
         ::InflateRect(&rc, -1, -1);
         RECT rcFrame = rc;
         if (bLeftButton)

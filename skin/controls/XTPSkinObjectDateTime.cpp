@@ -1,6 +1,7 @@
 #include "XTPSkinObjectDateTime.h"
 
 #include "XTPSkinDC.h"
+#include "XTPSkinPaintHelpers.h"
 #include "XTPSkinEngine.h"
 #include "XTPSkinThemeClass.h"
 
@@ -41,7 +42,7 @@ void CXTPSkinObjectDateTime::DrawComboBox(CDC* pDC)
     if (!dc.GetSafeHdc())
         return;
     const COLORREF clrBack = GetColor(bEnabled ? COLOR_WINDOW : COLOR_BTNFACE);
-    dc.FillSolidRect(&rc, clrBack);
+    XTPSkinFillSolidRect(dc, rc, clrBack);
 
     // The control draws its date into the buffer.
     CallPreviousProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
@@ -54,7 +55,7 @@ void CXTPSkinObjectDateTime::DrawComboBox(CDC* pDC)
     if (!bOwnButton) {
         // The column held the library's own button.
         RECT rcColumn = {rc.right - w - 3, rc.top, rc.right, rc.bottom};
-        dc.FillSolidRect(&rcColumn, clrBack);
+        XTPSkinFillSolidRect(dc, rcColumn, clrBack);
     } else {
         if (nBgType == BT_IMAGEFILE) {
             RECT rcInner = rc;
@@ -63,9 +64,9 @@ void CXTPSkinObjectDateTime::DrawComboBox(CDC* pDC)
             pClass->DrawThemeBackground(dc, 0, nState, &rc);
         } else if (nBgType == BT_BORDERFILL) {
             COLORREF clrBorder = pClass->GetThemeColor(0, nState, TMT_BORDERCOLOR, (COLORREF)-1);
-            dc.Draw3dRect(&rc, clrBorder, clrBorder);
+            XTPSkinDraw3dRect(dc, rc, clrBorder, clrBorder);
             ::InflateRect(&rc, -1, -1);
-            dc.Draw3dRect(&rc, clrBack, clrBack);
+            XTPSkinDraw3dRect(dc, rc, clrBack, clrBack);
         }
         ::SelectClipRgn(dc, nullptr);
     }
@@ -76,7 +77,7 @@ void CXTPSkinObjectDateTime::DrawComboBox(CDC* pDC)
         RECT rcCheck = rc;
         ::InflateRect(&rcCheck, -1, -1);
         rcCheck.right = rcCheck.left + (rcCheck.bottom - rcCheck.top);
-        dc.FillSolidRect(&rcCheck, clrBack);
+        XTPSkinFillSolidRect(dc, rcCheck, clrBack);
         CXTPSkinThemeClass* pButton = GetEngine()->GetThemeClass("BUTTON");
         SIZE sz = {13, 13};
         SIZE szTheme = {};
@@ -93,7 +94,7 @@ void CXTPSkinObjectDateTime::DrawComboBox(CDC* pDC)
 
     if (!(dwStyle & DTS_UPDOWN) && !bOwnButton) {
         RECT rcButton = {rc.right - w, rc.top, rc.right, rc.bottom};
-        dc.FillSolidRect(&rcButton, clrBack);
+        XTPSkinFillSolidRect(dc, rcButton, clrBack);
         pClass->DrawThemeBackground(dc, CP_DROPDOWNBUTTON, nState, &rcButton);
     }
 }

@@ -9,6 +9,14 @@ void XTPSkinFillSolidRect(HDC hDC, const RECT& rc, COLORREF clr)
     ::SetBkColor(hDC, clrOld);
 }
 
+void XTPSkinDraw3dRect(HDC hDC, const RECT& rc, COLORREF clrTopLeft, COLORREF clrBottomRight)
+{
+    XTPSkinFillSolidRect(hDC, {rc.left, rc.top, rc.right - 1, rc.top + 1}, clrTopLeft);
+    XTPSkinFillSolidRect(hDC, {rc.left, rc.top, rc.left + 1, rc.bottom - 1}, clrTopLeft);
+    XTPSkinFillSolidRect(hDC, {rc.right - 1, rc.top, rc.right, rc.bottom}, clrBottomRight);
+    XTPSkinFillSolidRect(hDC, {rc.left, rc.bottom - 1, rc.right, rc.bottom}, clrBottomRight);
+}
+
 void XTPSkinFillTriangle(HDC hDC, POINT pt0, POINT pt1, POINT pt2, COLORREF clr)
 {
     HPEN hPen = ::CreatePen(PS_SOLID, 1, clr);

@@ -8,6 +8,9 @@
 
 // Fills rc with one colour (no brush is made).
 void XTPSkinFillSolidRect(HDC hDC, const RECT& rc, COLORREF clr);
+// A 1-pixel frame just inside rc: top and left edges in clrTopLeft, right and
+// bottom in clrBottomRight.
+void XTPSkinDraw3dRect(HDC hDC, const RECT& rc, COLORREF clrTopLeft, COLORREF clrBottomRight);
 // A filled triangle, outline included, in one colour.
 void XTPSkinFillTriangle(HDC hDC, POINT pt0, POINT pt1, POINT pt2, COLORREF clr);
 // The window has the keyboard focus and its focus rectangles are shown.

@@ -6,6 +6,7 @@
 
 #include "XTPSkinEngine.h"
 #include "XTPSkinObjectFrame.h"
+#include "XTPSkinPaintHelpers.h"
 #include "XTPSkinThemeMetrics.h"
 
 #include <commctrl.h>
@@ -73,8 +74,7 @@ std::unique_ptr<tavtest::CDib32> ExpectedCombo(HWND hCombo, int nState, UINT nCt
         SelectClipRgn(hDC, nullptr);
     } else if (nBgType == BT_BORDERFILL) {
         COLORREF clr = pClass->GetThemeColor(0, nState, TMT_BORDERCOLOR, (COLORREF)-1);
-        CDC dc(hDC);
-        dc.Draw3dRect(&rc, clr, clr);
+        XTPSkinDraw3dRect(hDC, rc, clr, clr);
         InflateRect(&rc, -1, -1);
     }
     RECT rcButton = rc;
