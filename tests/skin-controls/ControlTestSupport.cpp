@@ -122,7 +122,7 @@ void AppendWide(std::vector<WORD>& data, const wchar_t* psz)
 
 } // namespace
 
-INT_PTR CALLBACK CHostDialog::DialogProc(HWND hDlg, UINT nMsg, WPARAM, LPARAM lParam)
+INT_PTR CALLBACK CHostDialog::DialogProc(HWND hDlg, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (nMsg) {
     case WM_INITDIALOG:
@@ -133,8 +133,10 @@ INT_PTR CALLBACK CHostDialog::DialogProc(HWND hDlg, UINT nMsg, WPARAM, LPARAM lP
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
         Asked().emplace_back(reinterpret_cast<HWND>(lParam), nMsg);
-        if (GetWindowLongPtrA(hDlg, DWLP_USER))
+        if (GetWindowLongPtrA(hDlg, DWLP_USER)) {
+            SetBkColor(reinterpret_cast<HDC>(wParam), BackgroundColor(nMsg));
             return reinterpret_cast<INT_PTR>(HostBrush(nMsg));
+        }
         return FALSE;
     case WM_DRAWITEM:
         ++s_nDrawItems;
