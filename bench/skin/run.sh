@@ -10,7 +10,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTAVMIO_TESTS=OFF >/dev/null
 fi
-BENCHES=(skin_engine_bench)
+BENCHES=(skin_engine_bench skin_controls_bench)
 cmake --build "$BUILD" -j "${TAVMIO_JOBS:-2}" --target "${BENCHES[@]}" >/dev/null
 TAVMIO_WINEPREFIX="$BUILD/wineprefix"
 . "$ROOT/tools/wine-env.sh"

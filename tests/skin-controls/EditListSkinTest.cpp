@@ -10,6 +10,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace ctltest;
@@ -100,6 +101,104 @@ TEST_P(EditListSkinTest, ListBoxSelectsAsBefore)
     GetClientRect(hList, &rc);
     EXPECT_EQ(Pixel(*Capture(hList), rc.right - 2, 1), CHostDialog::BackgroundColor(WM_CTLCOLORLISTBOX));
     EXPECT_NE(CHostDialog::AskedBy(hList).find("LISTBOX"), std::string::npos);
+}
+
+// The whole window, non-client area included, as it shows now.
+std::unique_ptr<tavtest::CDib32> CaptureWindow(HWND hWnd)
+{
+    RECT rc;
+    GetWindowRect(hWnd, &rc);
+    auto pDib = std::make_unique<tavtest::CDib32>(rc.right - rc.left, rc.bottom - rc.top);
+    HDC hDC = GetWindowDC(hWnd);
+    BitBlt(pDib->GetDC(), 0, 0, rc.right - rc.left, rc.bottom - rc.top, hDC, 0, 0, SRCCOPY);
+    ReleaseDC(hWnd, hDC);
+    GdiFlush();
+    return pDib;
+}
+
+// After typing, the wheel and scrolling messages the skinned scroll bar of a
+// multi-line edit shows the new position at once: a full repaint of the
+// frame changes nothing.
+TEST_P(EditListSkinTest, MultiLineEditScrollBarStaysInStep)
+{
+    CHostDialog host;
+    HWND hEdit = host.Add("Edit", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_WANTRETURN | WS_TABSTOP, 20, 20,
+                          200, 120, 100, WS_EX_CLIENTEDGE);
+    std::string strText;
+    for (int i = 0; i < 60; ++i)
+        strText += "Line " + std::to_string(i) + "\r\n";
+    SetWindowTextA(hEdit, strText.c_str());
+    SetFocus(hEdit);
+    Pump(100);
+    const struct {
+        const char* pszName;
+        void (*act)(HWND);
+    } actions[] = {
+        {"typing at the end", [](HWND h) {
+             Key(VK_CONTROL, true);
+             PressKey(VK_END);
+             Key(VK_CONTROL, false);
+             PressKey('X');
+         }},
+        {"wheel", [](HWND h) {
+             MoveMouse(h, 50, 50);
+             INPUT input = {};
+             input.type = INPUT_MOUSE;
+             input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+             input.mi.mouseData = static_cast<DWORD>(3 * WHEEL_DELTA);
+             SendInput(1, &input, sizeof(INPUT));
+             Pump(100);
+             MoveMouseAway();
+         }},
+        {"scrolling", [](HWND h) { SendMessageA(h, WM_VSCROLL, SB_PAGEDOWN, 0); }},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.pszName);
+        int nPos = GetScrollPos(hEdit, SB_VERT);
+        auto pBefore = CaptureWindow(hEdit);
+        action.act(hEdit);
+        Pump(100);
+        EXPECT_NE(GetScrollPos(hEdit, SB_VERT), nPos);
+        auto pShown = CaptureWindow(hEdit);
+        RedrawWindow(hEdit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        auto pRedrawn = CaptureWindow(hEdit);
+        EXPECT_EQ(Likeness(*pShown, *pRedrawn, nullptr, 0), 1.0);
+        EXPECT_LT(Likeness(*pBefore, *pShown, nullptr, 0), 1.0);
+    }
+}
+
+// An up-down control attached to an edit overlaps the edit's border by
+// 2 pixels and keeps them when the edit's frame is drawn; an overlap of
+// another width is painted over.
+TEST_P(EditListSkinTest, UpDownKeepsItsPixelsInTheEditBorder)
+{
+    CHostDialog host;
+    HWND hEdit = host.Add("Edit", "5", ES_NUMBER, 20, 20, 80, 24, 100, WS_EX_CLIENTEDGE);
+    HWND hUpDown = host.Add(UPDOWN_CLASSA, "", UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0, 0, 0, 0, 101);
+    SendMessageA(hUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hEdit), 0);
+    ASSERT_EQ(GetWindow(hEdit, GW_HWNDNEXT), hUpDown);
+    RECT rcEdit, rcUpDown, rcOverlap;
+    GetWindowRect(hEdit, &rcEdit);
+    GetWindowRect(hUpDown, &rcUpDown);
+    ASSERT_TRUE(IntersectRect(&rcOverlap, &rcEdit, &rcUpDown));
+    ASSERT_EQ(rcOverlap.right - rcOverlap.left, 2);
+    for (int nOverlap : {2, 3}) {
+        SCOPED_TRACE(nOverlap);
+        // The up-down moved to overlap by nOverlap pixels.
+        POINT pt = {rcEdit.right - nOverlap, rcUpDown.top};
+        ScreenToClient(host.Get(), &pt);
+        SetWindowPos(hUpDown, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RedrawWindow(hUpDown, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+        Pump(100);
+        auto pBefore = CaptureWindow(hUpDown);
+        RedrawWindow(hEdit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        auto pAfter = CaptureWindow(hUpDown);
+        RECT rcInside = {0, 0, nOverlap, pBefore->Height()};
+        if (nOverlap == 2)
+            EXPECT_EQ(Likeness(*pBefore, *pAfter, &rcInside, 0), 1.0);
+        else
+            EXPECT_LT(Likeness(*pBefore, *pAfter, &rcInside, 0), 1.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EditListSkinTest, ::testing::Values(Theme::Own, Theme::Light),
