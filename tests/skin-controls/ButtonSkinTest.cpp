@@ -3,6 +3,7 @@
 // go, and what the mouse and keyboard do to them.
 #include "ControlTestSupport.h"
 
+#include "XTPSkinObjectButton.h"
 #include "XTPSkinThemeMetrics.h"
 
 #include <gtest/gtest.h>
@@ -407,6 +408,87 @@ TEST_P(ButtonSkinTest, FocusRectangleAndUnderlinesFollowTheKeyboardCues)
         g_nUiState = 0;
         DestroyWindow(hButton);
     }
+}
+
+// Bitmap and icon buttons show their image centred in the content
+// rectangle; without an image they show the part alone, and no focus
+// rectangle even when focused.
+TEST_P(ButtonSkinTest, ImageButtonsShowTheirImageCentred)
+{
+    CHostDialog host;
+    const COLORREF clrImage = RGB(200, 30, 40);
+    HDC hScreen = GetDC(nullptr);
+    HBITMAP hBitmap = CreateCompatibleBitmap(hScreen, 20, 12);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+    RECT rcImage = {0, 0, 20, 12};
+    HBRUSH hBrush = CreateSolidBrush(clrImage);
+    FillRect(hMem, &rcImage, hBrush);
+    SelectObject(hMem, hOld);
+    DeleteDC(hMem);
+    ReleaseDC(nullptr, hScreen);
+    // An icon of the same size and colour, with a colour bitmap.
+    HBITMAP hMask = CreateBitmap(20, 12, 1, 1, nullptr);
+    {
+        HDC hMaskDC = CreateCompatibleDC(nullptr);
+        HGDIOBJ hOldMask = SelectObject(hMaskDC, hMask);
+        PatBlt(hMaskDC, 0, 0, 20, 12, BLACKNESS);
+        SelectObject(hMaskDC, hOldMask);
+        DeleteDC(hMaskDC);
+    }
+    ICONINFO info = {TRUE, 0, 0, hMask, hBitmap};
+    HICON hIcon = CreateIconIndirect(&info);
+    DeleteObject(hBrush);
+    ASSERT_TRUE(hBitmap && hIcon);
+    SIZE szIcon = CXTPSkinObjectButton::GetIconSize(hIcon);
+    EXPECT_EQ(szIcon.cx, 20);
+    EXPECT_EQ(szIcon.cy, 12);
+
+    const struct {
+        const char* pszName;
+        DWORD dwStyle;
+        UINT nType;
+        HANDLE hImage;
+    } cases[] = {{"bitmap", BS_BITMAP, IMAGE_BITMAP, hBitmap}, {"icon", BS_ICON, IMAGE_ICON, hIcon}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        HWND hButton = host.Add("Button", "", BS_PUSHBUTTON | c.dwStyle, 20, 20, 90, 40, 100);
+        SendMessageA(hButton, BM_SETIMAGE, c.nType, reinterpret_cast<LPARAM>(c.hImage));
+        InvalidateRect(hButton, nullptr, FALSE);
+        Pump(100);
+        RECT rc;
+        GetClientRect(hButton, &rc);
+        // The image's corners are where centring puts them, and no further.
+        auto pShown = Capture(hButton);
+        int x = (rc.right - 20) / 2, y = (rc.bottom - 12) / 2;
+        EXPECT_EQ(Pixel(*pShown, x, y), clrImage);
+        EXPECT_EQ(Pixel(*pShown, x + 19, y + 11), clrImage);
+        EXPECT_NE(Pixel(*pShown, x - 1, y), clrImage);
+        EXPECT_NE(Pixel(*pShown, x + 20, y + 11), clrImage);
+        DestroyWindow(hButton);
+    }
+
+    // No image: the part alone, focused or not.
+    HWND hEmpty = host.Add("Button", "", BS_PUSHBUTTON | BS_BITMAP, 20, 20, 90, 40, 100);
+    SetFocus(hEmpty);
+    Pump(100);
+    int nType = GetWindowLongA(hEmpty, GWL_STYLE) & BS_TYPEMASK;
+    EXPECT_GT(Likeness(*Capture(hEmpty), *ExpectedPart(hEmpty, BP_PUSHBUTTON,
+                                                       nType == BS_DEFPUSHBUTTON ? PBS_DEFAULTED : PBS_NORMAL)),
+              0.995);
+    DestroyIcon(hIcon);
+    DeleteObject(hBitmap);
+    DeleteObject(hMask);
+}
+
+// WM_PRINTCLIENT draws the skinned button into the DC it carries.
+TEST_P(ButtonSkinTest, PrintClientDrawsTheSkinnedButton)
+{
+    CHostDialog host;
+    HWND hButton = host.Add("Button", "", BS_PUSHBUTTON, 20, 20, 90, 30, 100);
+    auto pPrinted = Canvas(hButton, RGB(0, 0, 0));
+    EXPECT_EQ(SendMessageA(hButton, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(pPrinted->GetDC()), PRF_CLIENT), 1);
+    EXPECT_GT(Likeness(*pPrinted, *ExpectedPart(hButton, BP_PUSHBUTTON, PBS_NORMAL)), 0.995);
 }
 
 // A whole sheet of buttons for a person to look at.
