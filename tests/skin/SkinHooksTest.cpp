@@ -589,6 +589,14 @@ TEST_F(HooksTest, ThePatchesReachThisProgramCommonControlsAndLoadedLibraries)
     EXPECT_TRUE(reached.count(GetModuleHandleA(nullptr)));
     EXPECT_TRUE(reached.count(probe.Module()));
     EXPECT_TRUE(reached.count(hComCtl));
+    // Also where a module takes KERNEL32's functions from KERNELBASE, as
+    // Wine's COMCTL32 does for LoadLibraryW: the libraries it loads are
+    // patched as they come.
+    const void* pfnLoadLibraryW = reinterpret_cast<void*>(pHooks->GetEntry(xtpSkinSlot_LoadLibraryW)->m_pfnReplacement);
+    bool bComCtlLoadLibrary = false;
+    for (const CImportSlot& slot : SnapshotImports())
+        bComCtlLoadLibrary = bComCtlLoadLibrary || (slot.hModule == hComCtl && slot.pValue == pfnLoadLibraryW);
+    EXPECT_TRUE(bComCtlLoadLibrary);
     // The system's own modules are left alone.
     for (const char* pszModule : {"user32.dll", "gdi32.dll", "kernel32.dll"})
         EXPECT_FALSE(reached.count(GetModuleHandleA(pszModule))) << pszModule;
