@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the skin benchmarks optimised (build/x86_64-release, or
 # TAVMIO_BENCH_RELEASE_BUILD) and runs each under Wine on a virtual display.
-#   bash bench/skin/run.sh [rounds]   (default 21; each bench finds the program's theme itself)
+#   bash bench/skin/run.sh [rounds]   (default 9; each bench finds the program's theme itself)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="${TAVMIO_BENCH_RELEASE_BUILD:-$ROOT/build/x86_64-release}"
