@@ -18,15 +18,6 @@ using tavbench::NowSeconds;
 
 namespace {
 
-std::string DefaultPackage()
-{
-    char szPath[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string strPath(szPath);
-    strPath.resize(strPath.rfind('\\'));
-    return strPath + "\\..\\..\\app\\vista.cjstyles";
-}
-
 INT_PTR CALLBACK NoHandling(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
@@ -110,7 +101,7 @@ double Repaint(HWND hDlg, int nCount)
 int main(int argc, char** argv)
 {
     int nRounds = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 21;
-    std::string strPackage = argc > 2 ? argv[2] : DefaultPackage();
+    std::string strPackage = argc > 2 ? argv[2] : tavbench::OwnThemePackage();
     CXTPSkinEngine* pEngine = CXTPSkinEngine::GetInstance();
     if (!pEngine->LoadTheme(strPackage.c_str(), nullptr)) {
         fprintf(stderr, "cannot load %s\n", strPackage.c_str());

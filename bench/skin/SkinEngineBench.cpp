@@ -19,15 +19,6 @@ using tavbench::NowSeconds;
 
 namespace {
 
-std::string DefaultPackage()
-{
-    char szPath[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string strPath(szPath);
-    strPath.resize(strPath.rfind('\\'));
-    return strPath + "\\..\\..\\app\\vista.cjstyles";
-}
-
 HWND CreateButton(BOOL bSkinned)
 {
     CXTPSkinEngine* pEngine = CXTPSkinEngine::GetInstance();
@@ -75,7 +66,7 @@ void Report(const char* pszWhat, const std::vector<double>& skinned, const std::
 int main(int argc, char** argv)
 {
     int nRounds = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 9;
-    std::string strPackage = argc > 2 ? argv[2] : DefaultPackage();
+    std::string strPackage = argc > 2 ? argv[2] : tavbench::OwnThemePackage();
     CXTPSkinEngine* pEngine = CXTPSkinEngine::GetInstance();
     if (!pEngine->LoadTheme(strPackage.c_str(), nullptr)) {
         fprintf(stderr, "cannot load %s\n", strPackage.c_str());

@@ -67,20 +67,13 @@ void CXTPSkinObjectProgress::StepMarquee(int nSteps)
 BOOL CXTPSkinObjectProgress::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     BOOL bMarquee = (::GetWindowLongPtrA(m_hWnd, GWL_STYLE) & PBS_MARQUEE) != 0;
+    if (OnPaintingMessage(nMsg, wParam, lParam, pResult))
+        return TRUE;
     switch (nMsg) {
     case WM_CREATE:
         *pResult = OnCreateControl();
         if (*pResult != -1 && (::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) & WS_EX_STATICEDGE))
             SetStaticEdge(TRUE);
-        return TRUE;
-    case WM_ERASEBKGND:
-        *pResult = TRUE;
-        return TRUE;
-    case WM_PAINT:
-        *pResult = OnPaintMessage();
-        return TRUE;
-    case WM_PRINTCLIENT:
-        *pResult = OnPrintClient(wParam, lParam);
         return TRUE;
     case PBM_STEPIT:
         if (!bMarquee)

@@ -40,16 +40,9 @@ void CXTPSkinObjectSpin::OnMouseMove(POINT pt)
 
 BOOL CXTPSkinObjectSpin::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    if (OnPaintingMessage(nMsg, wParam, lParam, pResult))
+        return TRUE;
     switch (nMsg) {
-    case WM_ERASEBKGND:
-        *pResult = TRUE;
-        return TRUE;
-    case WM_PAINT:
-        *pResult = OnPaintMessage();
-        return TRUE;
-    case WM_PRINTCLIENT:
-        *pResult = OnPrintClient(wParam, lParam);
-        return TRUE;
     case WM_MOUSEMOVE:
         OnMouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         *pResult = 0;

@@ -35,16 +35,9 @@ BOOL CXTPSkinObjectTrackBar::IsVertical() const
 
 BOOL CXTPSkinObjectTrackBar::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    if (OnPaintingMessage(nMsg, wParam, lParam, pResult))
+        return TRUE;
     switch (nMsg) {
-    case WM_ERASEBKGND:
-        *pResult = TRUE;
-        return TRUE;
-    case WM_PAINT:
-        *pResult = OnPaintMessage();
-        return TRUE;
-    case WM_PRINTCLIENT:
-        *pResult = OnPrintClient(wParam, lParam);
-        return TRUE;
     case TBM_SETTICFREQ:
         m_nTicFreq = static_cast<int>(wParam);
         *pResult = Default();

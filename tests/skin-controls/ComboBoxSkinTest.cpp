@@ -251,7 +251,8 @@ TEST_P(ComboBoxSkinTest, DropDownListIsAListBoxAndSelectsWithTheMouse)
     MouseButton(true);
     MouseButton(false);
     ASSERT_TRUE(PumpUntil([&] { return SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
-    COMBOBOXINFO info = {sizeof(info)};
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
     ASSERT_TRUE(GetComboBoxInfo(hCombo, &info));
     EXPECT_EQ(skintest::SkinClassOf(info.hwndList), "CXTPSkinObjectListBox");
     SaveWindow(host.Get(), Name("open"));

@@ -286,14 +286,7 @@ void PressKey(WORD wVk)
 
 std::unique_ptr<tavtest::CDib32> Capture(HWND hWnd)
 {
-    RECT rc;
-    GetClientRect(hWnd, &rc);
-    auto pDib = std::make_unique<tavtest::CDib32>(rc.right, rc.bottom);
-    HDC hDC = GetDC(hWnd);
-    BitBlt(pDib->GetDC(), 0, 0, rc.right, rc.bottom, hDC, 0, 0, SRCCOPY);
-    ReleaseDC(hWnd, hDC);
-    GdiFlush();
-    return pDib;
+    return skintest::CaptureClient(hWnd);
 }
 
 std::unique_ptr<tavtest::CDib32> Canvas(HWND hWnd, COLORREF clrBack)

@@ -134,7 +134,7 @@ TEST_P(EditListSkinTest, MultiLineEditScrollBarStaysInStep)
         const char* pszName;
         void (*act)(HWND);
     } actions[] = {
-        {"typing at the end", [](HWND h) {
+        {"typing at the end", [](HWND) {
              Key(VK_CONTROL, true);
              PressKey(VK_END);
              Key(VK_CONTROL, false);

@@ -79,14 +79,7 @@ std::unique_ptr<tavtest::CDib32> Capture(HWND hWnd)
 {
     RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     skintest::PumpFor(20);
-    RECT rc;
-    GetClientRect(hWnd, &rc);
-    auto picture = std::make_unique<tavtest::CDib32>(rc.right, rc.bottom);
-    HDC hDC = GetDC(hWnd);
-    BitBlt(picture->GetDC(), 0, 0, rc.right, rc.bottom, hDC, 0, 0, SRCCOPY);
-    ReleaseDC(hWnd, hDC);
-    GdiFlush();
-    return picture;
+    return skintest::CaptureClient(hWnd);
 }
 
 uint32_t PixelOf(const tavtest::CDib32& picture, int x, int y)
