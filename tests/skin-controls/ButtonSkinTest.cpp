@@ -491,6 +491,38 @@ TEST_P(ButtonSkinTest, PrintClientDrawsTheSkinnedButton)
     EXPECT_GT(Likeness(*pPrinted, *ExpectedPart(hButton, BP_PUSHBUTTON, PBS_NORMAL)), 0.995);
 }
 
+// A group box caption sits SM_CXBORDER + 8 pixels from the left edge, or
+// ends SM_CXBORDER + 6 pixels before the right one with BS_RIGHT; it is as
+// wide as the text and two edges, on the background the dialog gives
+// buttons, and the frame starts half a line below the top.
+TEST_P(ButtonSkinTest, GroupBoxCaptionPlacement)
+{
+    CHostDialog host;
+    CXTPSkinThemeMetrics* pMetrics = skintest::Engine()->GetMetrics();
+    for (DWORD dwAlign : {DWORD(0), DWORD(BS_RIGHT)}) {
+        SCOPED_TRACE(dwAlign ? "right" : "left");
+        HWND hGroup = host.Add("Button", "Group", BS_GROUPBOX | dwAlign, 20, 20, 200, 80, 100);
+        Pump(100);
+        HDC hDC = GetDC(hGroup);
+        HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HFONT>(SendMessageA(hGroup, WM_GETFONT, 0, 0)));
+        SIZE sz;
+        GetTextExtentPoint32A(hDC, "Group", 5, &sz);
+        SelectObject(hDC, hOld);
+        ReleaseDC(hGroup, hDC);
+        const int nWidth = sz.cx + 2 * pMetrics->m_cxEdge;
+        const int nLeft = dwAlign ? 200 - pMetrics->m_cxBorder - 6 - nWidth : pMetrics->m_cxBorder + 8;
+        // The caption's background shows on its first row, left and right of
+        // the letters.
+        auto pShown = Capture(hGroup);
+        const COLORREF clrCaption = CHostDialog::BackgroundColor(WM_CTLCOLORBTN);
+        EXPECT_EQ(Pixel(*pShown, nLeft, 0), clrCaption);
+        EXPECT_EQ(Pixel(*pShown, nLeft + nWidth - 1, 0), clrCaption);
+        EXPECT_NE(Pixel(*pShown, nLeft - 1, 0), clrCaption);
+        EXPECT_NE(Pixel(*pShown, nLeft + nWidth, 0), clrCaption);
+        DestroyWindow(hGroup);
+    }
+}
+
 // A whole sheet of buttons for a person to look at.
 TEST_P(ButtonSkinTest, SheetOfButtons)
 {
