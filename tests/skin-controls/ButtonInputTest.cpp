@@ -28,7 +28,7 @@ protected:
 // The push button part in a state on the dialog's button background.
 std::unique_ptr<tavtest::CDib32> PushPart(HWND hWnd, int nState)
 {
-    auto pDib = Canvas(hWnd, CHostDialog::BackgroundColor());
+    auto pDib = Canvas(hWnd, ParentBackground(hWnd));
     RECT rc;
     GetClientRect(hWnd, &rc);
     ThemeClass("BUTTON")->DrawThemeBackground(pDib->GetDC(), BP_PUSHBUTTON, nState, &rc);
@@ -185,7 +185,7 @@ TEST_P(ButtonInputTest, CheckBoxesAndRadioButtonsToggleAsBefore)
         RECT rc;
         GetClientRect(hWnd, &rc);
         RECT rcGlyph = {0, (rc.bottom - sz.cy) / 2, sz.cx, (rc.bottom - sz.cy) / 2 + sz.cy};
-        auto pExpected = Canvas(hWnd, CHostDialog::BackgroundColor());
+        auto pExpected = Canvas(hWnd, ParentBackground(hWnd));
         ThemeClass("BUTTON")->DrawThemeBackground(pExpected->GetDC(), nPart, nState, &rcGlyph);
         // The pointer has left: wait for the leave to end the hot look.
         PumpUntil([&] { return Likeness(*Capture(hWnd), *pExpected, &rcGlyph) > 0.999; }, 1500);

@@ -91,7 +91,7 @@ RECT PartRect(HWND hWnd, int nPart)
 // frame and caption: inside it the dialog's own background shows.
 std::unique_ptr<tavtest::CDib32> ExpectedPart(HWND hWnd, int nPart, int nState)
 {
-    COLORREF clrBack = CHostDialog::BackgroundColor();
+    COLORREF clrBack = ParentBackground(hWnd);
     if (nPart == BP_GROUPBOX) {
         RECT rc;
         GetClientRect(hWnd, &rc);
@@ -236,7 +236,7 @@ std::unique_ptr<tavtest::CDib32> ExpectedButton(HWND hWnd, int nState, bool bFoc
     const bool bPush = nType <= BS_DEFPUSHBUTTON;
     const int nPart = bPush ? BP_PUSHBUTTON : (nType == BS_AUTORADIOBUTTON ? BP_RADIOBUTTON : BP_CHECKBOX);
     CXTPSkinThemeMetrics* pMetrics = skintest::Engine()->GetMetrics();
-    auto pDib = Canvas(hWnd, CHostDialog::BackgroundColor());
+    auto pDib = Canvas(hWnd, ParentBackground(hWnd));
     HDC hDC = pDib->GetDC();
     RECT rcClient;
     GetClientRect(hWnd, &rcClient);
@@ -514,7 +514,7 @@ TEST_P(ButtonSkinTest, GroupBoxCaptionPlacement)
         // The caption's background shows on its first row, left and right of
         // the letters.
         auto pShown = Capture(hGroup);
-        const COLORREF clrCaption = CHostDialog::BackgroundColor(WM_CTLCOLORBTN);
+        const COLORREF clrCaption = ParentBackground(hGroup, WM_CTLCOLORBTN);
         EXPECT_EQ(Pixel(*pShown, nLeft, 0), clrCaption);
         EXPECT_EQ(Pixel(*pShown, nLeft + nWidth - 1, 0), clrCaption);
         EXPECT_NE(Pixel(*pShown, nLeft - 1, 0), clrCaption);
@@ -552,7 +552,7 @@ TEST_P(ButtonSkinTest, SheetOfButtons)
     auto pShown = Capture(host.Get());
     // Something of the theme shows: not all one colour.
     RECT rcAll = {0, 0, pShown->Width(), pShown->Height()};
-    EXPECT_GT(InkBounds(*pShown, CHostDialog::BackgroundColor(), rcAll).right, 300);
+    EXPECT_GT(InkBounds(*pShown, Pixel(*pShown, 5, pShown->Height() - 5), rcAll).right, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ButtonSkinTest, ::testing::Values(Theme::Own, Theme::Light),

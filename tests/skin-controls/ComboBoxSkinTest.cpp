@@ -60,7 +60,7 @@ RECT TextField(HWND hCombo, bool bLeftButton)
 // state, on the background the parent gives.
 std::unique_ptr<tavtest::CDib32> ExpectedCombo(HWND hCombo, int nState, UINT nCtlColorMsg, bool bLeftButton)
 {
-    auto pDib = Canvas(hCombo, CHostDialog::BackgroundColor(nCtlColorMsg));
+    auto pDib = Canvas(hCombo, ParentBackground(hCombo, nCtlColorMsg));
     HDC hDC = pDib->GetDC();
     RECT rc;
     GetClientRect(hCombo, &rc);
@@ -148,7 +148,7 @@ TEST_P(ComboBoxSkinTest, FrameAndButtonFollowTheMouse)
         }
         // The control still draws its own selection text in the field.
         RECT rcField = TextField(hCombo, bLeft);
-        RECT rcInk = InkBounds(*Capture(hCombo), CHostDialog::BackgroundColor(WM_CTLCOLOREDIT), rcField);
+        RECT rcInk = InkBounds(*Capture(hCombo), ParentBackground(hCombo, WM_CTLCOLOREDIT), rcField);
         EXPECT_GT(rcInk.right - rcInk.left, 40) << "selection text";
 
         MoveMouse(hCombo, xButton, rc.bottom / 2);
@@ -226,7 +226,7 @@ TEST_P(ComboBoxSkinTest, SimpleComboBoxGetsARingAroundItsField)
     auto pShown = Capture(hCombo);
     CXTPSkinThemeClass* pEdit = ThemeClass("EDIT");
     CXTPSkinThemeMetrics* pMetrics = skintest::Engine()->GetMetrics();
-    const COLORREF clrBrush = CHostDialog::BackgroundColor(WM_CTLCOLOREDIT);
+    const COLORREF clrBrush = ParentBackground(hCombo, WM_CTLCOLOREDIT);
     if (pEdit->GetThemeEnumValue(0, 0, TMT_BGTYPE, BT_IMAGEFILE) == BT_BORDERFILL) {
         COLORREF clrBorder = pEdit->GetThemeColor(0, 0, TMT_BORDERCOLOR, (COLORREF)-1);
         EXPECT_EQ(Pixel(*pShown, 0, 0), clrBorder);

@@ -50,7 +50,7 @@ COLORREF ThemeColor(int nIndex)
 
 int CHostDialog::s_nDrawItems = 0;
 
-COLORREF CHostDialog::BackgroundColor(UINT nCtlColorMsg)
+COLORREF CHostDialog::HostColor(UINT nCtlColorMsg)
 {
     switch (nCtlColorMsg) {
     case WM_CTLCOLOREDIT:
@@ -97,13 +97,44 @@ void CHostDialog::ClearAsked()
 
 namespace {
 
+std::vector<HWND>& Dialogs();
+
+// Records the WM_CTLCOLOR* messages sent to the host dialogs, whoever
+// answers them.
+LRESULT CALLBACK RecordCtlColor(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    auto pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && pMsg->message >= WM_CTLCOLORMSGBOX && pMsg->message <= WM_CTLCOLORSTATIC &&
+        std::find(Dialogs().begin(), Dialogs().end(), pMsg->hwnd) != Dialogs().end())
+        Asked().emplace_back(reinterpret_cast<HWND>(pMsg->lParam), pMsg->message);
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+} // namespace
+
+COLORREF ParentBackground(HWND hWnd, UINT nCtlColorMsg)
+{
+    HDC hDC = GetDC(hWnd);
+    LRESULT lAnswer = SendMessageA(GetParent(hWnd), nCtlColorMsg, reinterpret_cast<WPARAM>(hDC),
+                                   reinterpret_cast<LPARAM>(hWnd));
+    ReleaseDC(hWnd, hDC);
+    if (lAnswer > 0 && lAnswer <= 30)
+        return ThemeColor(static_cast<int>(lAnswer - 1));
+    LOGBRUSH lb = {};
+    if (!lAnswer || !GetObjectA(reinterpret_cast<HGDIOBJ>(lAnswer), sizeof(lb), &lb))
+        return ThemeColor(COLOR_3DFACE);
+    return lb.lbColor;
+}
+
+namespace {
+
 HBRUSH HostBrush(UINT nCtlColorMsg)
 {
     static HBRUSH s_hBrushes[4] = {};
     int i = nCtlColorMsg == WM_CTLCOLOREDIT ? 0 : nCtlColorMsg == WM_CTLCOLORSTATIC ? 1
             : nCtlColorMsg == WM_CTLCOLORLISTBOX ? 2 : 3;
     if (!s_hBrushes[i])
-        s_hBrushes[i] = CreateSolidBrush(CHostDialog::BackgroundColor(nCtlColorMsg));
+        s_hBrushes[i] = CreateSolidBrush(CHostDialog::HostColor(nCtlColorMsg));
     return s_hBrushes[i];
 }
 
@@ -132,9 +163,8 @@ INT_PTR CALLBACK CHostDialog::DialogProc(HWND hDlg, UINT nMsg, WPARAM wParam, LP
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-        Asked().emplace_back(reinterpret_cast<HWND>(lParam), nMsg);
         if (GetWindowLongPtrA(hDlg, DWLP_USER)) {
-            SetBkColor(reinterpret_cast<HDC>(wParam), BackgroundColor(nMsg));
+            SetBkColor(reinterpret_cast<HDC>(wParam), HostColor(nMsg));
             return reinterpret_cast<INT_PTR>(HostBrush(nMsg));
         }
         return FALSE;
@@ -179,6 +209,8 @@ CHostDialog::CHostDialog(bool bAnswerColors, int cx, int cy) : m_bAnswerColors(b
     SetWindowPos(m_hDlg, HWND_TOP, 120, 100, rc.right - rc.left, rc.bottom - rc.top, SWP_SHOWWINDOW);
     SetForegroundWindow(m_hDlg);
     Dialogs().push_back(m_hDlg);
+    static HHOOK s_hHook = SetWindowsHookExA(WH_CALLWNDPROC, RecordCtlColor, nullptr, GetCurrentThreadId());
+    (void)s_hHook;
     Pump();
 }
 

@@ -38,9 +38,11 @@ public:
     // A child control in dialog client coordinates, with the dialog's font.
     HWND Add(const char* pszClass, const char* pszText, DWORD dwStyle, int x, int y, int cx, int cy, int nId = 0,
              DWORD dwExStyle = 0);
-    // The colour of the brush the dialog answers a WM_CTLCOLOR* message
-    // with: one colour for each message.
-    static COLORREF BackgroundColor(UINT nCtlColorMsg = WM_CTLCOLORBTN);
+    // The colour the dialog's own procedure answers a WM_CTLCOLOR* message
+    // with: one colour for each message. (A skinned dialog whose window
+    // procedure is the system's answers them itself, before its dialog
+    // procedure: see ParentBackground.)
+    static COLORREF HostColor(UINT nCtlColorMsg);
     // The WM_CTLCOLOR* messages the dialog received from hWnd, in order
     // (recorded whether or not the dialog answers them).
     static std::string AskedBy(HWND hWnd);
@@ -53,6 +55,10 @@ private:
     HWND m_hDlg = nullptr;
     bool m_bAnswerColors;
 };
+
+// The colour of the brush the parent of hWnd gives for nCtlColorMsg: what a
+// control skin's background fill asks for.
+COLORREF ParentBackground(HWND hWnd, UINT nCtlColorMsg = WM_CTLCOLORBTN);
 
 // Dispatches messages (through IsDialogMessage for the dialogs of this
 // thread) until done() holds or dwTimeoutMs passed.

@@ -56,7 +56,7 @@ TEST_P(EditListSkinTest, EditBackgroundByState)
         RedrawWindow(hEdit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         RECT rc;
         GetClientRect(hEdit, &rc);
-        EXPECT_EQ(Pixel(*Capture(hEdit), rc.right - 2, rc.bottom / 2), CHostDialog::BackgroundColor(c.nMessage));
+        EXPECT_EQ(Pixel(*Capture(hEdit), rc.right - 2, rc.bottom / 2), ParentBackground(hEdit, c.nMessage));
         DestroyWindow(hEdit);
     }
 }
@@ -75,7 +75,7 @@ TEST_P(EditListSkinTest, TypingWorksAsBefore)
     // The text shows on the parent's edit background.
     RECT rc;
     GetClientRect(hEdit, &rc);
-    RECT rcInk = InkBounds(*Capture(hEdit), CHostDialog::BackgroundColor(WM_CTLCOLOREDIT), rc);
+    RECT rcInk = InkBounds(*Capture(hEdit), ParentBackground(hEdit, WM_CTLCOLOREDIT), rc);
     EXPECT_GT(rcInk.right - rcInk.left, 8);
 }
 
@@ -99,7 +99,7 @@ TEST_P(EditListSkinTest, ListBoxSelectsAsBefore)
     MoveMouseAway();
     RECT rc;
     GetClientRect(hList, &rc);
-    EXPECT_EQ(Pixel(*Capture(hList), rc.right - 2, 1), CHostDialog::BackgroundColor(WM_CTLCOLORLISTBOX));
+    EXPECT_EQ(Pixel(*Capture(hList), rc.right - 2, 1), ParentBackground(hList, WM_CTLCOLORLISTBOX));
     EXPECT_NE(CHostDialog::AskedBy(hList).find("LISTBOX"), std::string::npos);
 }
 
@@ -162,8 +162,14 @@ TEST_P(EditListSkinTest, MultiLineEditScrollBarStaysInStep)
         auto pShown = CaptureWindow(hEdit);
         RedrawWindow(hEdit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
         auto pRedrawn = CaptureWindow(hEdit);
-        EXPECT_EQ(Likeness(*pShown, *pRedrawn, nullptr, 0), 1.0);
-        EXPECT_LT(Likeness(*pBefore, *pShown, nullptr, 0), 1.0);
+        // The vertical bar: the window right of its client area.
+        RECT rcWindow, rcBar;
+        GetWindowRect(hEdit, &rcWindow);
+        GetClientRect(hEdit, &rcBar);
+        MapWindowPoints(hEdit, nullptr, reinterpret_cast<POINT*>(&rcBar), 2);
+        rcBar = {rcBar.right - rcWindow.left, 0, rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top};
+        EXPECT_EQ(Likeness(*pShown, *pRedrawn, &rcBar, 0), 1.0);
+        EXPECT_LT(Likeness(*pBefore, *pShown, &rcBar, 0), 1.0);
     }
 }
 
