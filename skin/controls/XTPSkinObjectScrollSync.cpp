@@ -18,10 +18,12 @@ void CXTPSkinObjectScrollSync::SyncScrollBars()
         SCROLLINFO si = {sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 0, 0, 0, 0, 0};
         if (!::GetScrollInfo(m_hWnd, nBar, &si))
             continue;
-        SCROLLINFO& cached = m_scrollCache[nBar];
-        if (si.nPos == cached.nPos && si.nMax == cached.nMax && si.nMin == cached.nMin)
-            continue;
-        cached = si;
+        // The control's own procedure sets its scroll information without
+        // passing through the intercepted functions, and the system then
+        // draws its own bar, changed or not (Wine does so for every call):
+        // the skinned bar is drawn again after every message that can
+        // scroll, not only when range or position moved.
+        m_scrollCache[nBar] = si;
         RedrawScrollBar(pSBInfo);
     }
 }

@@ -501,7 +501,9 @@ TEST_P(ButtonSkinTest, GroupBoxCaptionPlacement)
     CXTPSkinThemeMetrics* pMetrics = skintest::Engine()->GetMetrics();
     for (DWORD dwAlign : {DWORD(0), DWORD(BS_RIGHT)}) {
         SCOPED_TRACE(dwAlign ? "right" : "left");
-        HWND hGroup = host.Add("Button", "Group", BS_GROUPBOX | dwAlign, 20, 20, 200, 80, 100);
+        // On a parent that answers with a colour of its own, unlike its
+        // white background.
+        HWND hGroup = host.Add("Button", "Group", BS_GROUPBOX | dwAlign, 20, 20, 200, 80, 100, 0, host.Panel());
         Pump(100);
         HDC hDC = GetDC(hGroup);
         HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HFONT>(SendMessageA(hGroup, WM_GETFONT, 0, 0)));

@@ -223,10 +223,46 @@ CHostDialog::~CHostDialog()
     Pump(20);
 }
 
-HWND CHostDialog::Add(const char* pszClass, const char* pszText, DWORD dwStyle, int x, int y, int cx, int cy,
-                      int nId, DWORD dwExStyle)
+namespace {
+
+LRESULT CALLBACK PanelProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    HWND hWnd = CreateWindowExA(dwExStyle, pszClass, pszText, WS_CHILD | WS_VISIBLE | dwStyle, x, y, cx, cy, m_hDlg,
+    switch (nMsg) {
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        SetBkColor(reinterpret_cast<HDC>(wParam), CHostDialog::HostColor(nMsg));
+        return reinterpret_cast<LRESULT>(HostBrush(nMsg));
+    default:
+        return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    }
+}
+
+} // namespace
+
+HWND CHostDialog::Panel()
+{
+    if (m_hPanel)
+        return m_hPanel;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = PanelProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "CtlTestPanel";
+    RegisterClassA(&wc);
+    RECT rc;
+    GetClientRect(m_hDlg, &rc);
+    m_hPanel = CreateWindowExA(0, "CtlTestPanel", "", WS_CHILD | WS_VISIBLE, 0, 0, rc.right, rc.bottom, m_hDlg,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    return m_hPanel;
+}
+
+HWND CHostDialog::Add(const char* pszClass, const char* pszText, DWORD dwStyle, int x, int y, int cx, int cy,
+                      int nId, DWORD dwExStyle, HWND hParent)
+{
+    HWND hWnd = CreateWindowExA(dwExStyle, pszClass, pszText, WS_CHILD | WS_VISIBLE | dwStyle, x, y, cx, cy,
+                                hParent ? hParent : m_hDlg,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(nId)), GetModuleHandleA(nullptr),
                                 nullptr);
     SendMessageA(hWnd, WM_SETFONT, SendMessageA(m_hDlg, WM_GETFONT, 0, 0), FALSE);

@@ -35,9 +35,13 @@ public:
     CHostDialog& operator=(const CHostDialog&) = delete;
 
     HWND Get() const { return m_hDlg; }
-    // A child control in dialog client coordinates, with the dialog's font.
+    // A child control in dialog client coordinates, with the dialog's font;
+    // its parent is the dialog, or hParent.
     HWND Add(const char* pszClass, const char* pszText, DWORD dwStyle, int x, int y, int cx, int cy, int nId = 0,
-             DWORD dwExStyle = 0);
+             DWORD dwExStyle = 0, HWND hParent = nullptr);
+    // A white child window over the dialog's client area whose own procedure
+    // answers the colour messages of its children with HostColor.
+    HWND Panel();
     // The colour the dialog's own procedure answers a WM_CTLCOLOR* message
     // with: one colour for each message. (A skinned dialog whose window
     // procedure is the system's answers them itself, before its dialog
@@ -53,6 +57,7 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hDlg, UINT nMsg, WPARAM wParam, LPARAM lParam);
     HWND m_hDlg = nullptr;
+    HWND m_hPanel = nullptr;
     bool m_bAnswerColors;
 };
 
