@@ -11,21 +11,23 @@ void CXTPSkinObjectScrollSync::SyncScrollBars()
     CXTPSkinEngine* pEngine = GetEngine();
     if ((pEngine && pEngine->GetComCtlVersion() >= 0x60000) || !::IsWindow(m_hWnd))
         return;
+    BOOL bShown = FALSE;
     for (int nBar = SB_HORZ; nBar <= SB_VERT; ++nBar) {
-        CXTPSkinScrollBarInfo* pSBInfo = GetScrollBarInfo(nBar);
-        if (!pSBInfo->shown)
+        if (!GetScrollBarInfo(nBar)->shown)
             continue;
+        bShown = TRUE;
         SCROLLINFO si = {sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 0, 0, 0, 0, 0};
-        if (!::GetScrollInfo(m_hWnd, nBar, &si))
-            continue;
-        // The control's own procedure sets its scroll information without
-        // passing through the intercepted functions, and the system then
-        // draws its own bar, changed or not (Wine does so for every call):
-        // the skinned bar is drawn again after every message that can
-        // scroll, not only when range or position moved.
-        m_scrollCache[nBar] = si;
-        RedrawScrollBar(pSBInfo);
+        if (::GetScrollInfo(m_hWnd, nBar, &si))
+            m_scrollCache[nBar] = si;
     }
+    // The control's own procedure sets its scroll information without
+    // passing through the intercepted functions, and the system then draws
+    // its own bar, changed or not (Wine does so for every call), as wide as
+    // the system's metrics make it, over the theme's border too: the frame
+    // with its bars is drawn again after every message that can scroll, not
+    // only when range or position moved.
+    if (bShown)
+        RedrawFrame();
 }
 
 BOOL CXTPSkinObjectScrollSync::OnWndMsg(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
