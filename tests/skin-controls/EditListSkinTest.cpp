@@ -196,10 +196,16 @@ TEST_P(EditListSkinTest, UpDownKeepsItsPixelsInTheEditBorder)
         SetWindowPos(hUpDown, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         RedrawWindow(hUpDown, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
         Pump(100);
+        // Marked pixels where the two overlap, unlike anything either draws.
+        RECT rcInside = {0, 0, nOverlap, rcUpDown.bottom - rcUpDown.top};
+        HDC hDC = GetWindowDC(hUpDown);
+        HBRUSH hMark = CreateSolidBrush(RGB(255, 0, 255));
+        FillRect(hDC, &rcInside, hMark);
+        DeleteObject(hMark);
+        ReleaseDC(hUpDown, hDC);
         auto pBefore = CaptureWindow(hUpDown);
         RedrawWindow(hEdit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
         auto pAfter = CaptureWindow(hUpDown);
-        RECT rcInside = {0, 0, nOverlap, pBefore->Height()};
         if (nOverlap == 2)
             EXPECT_EQ(Likeness(*pBefore, *pAfter, &rcInside, 0), 1.0);
         else
