@@ -11,6 +11,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -55,16 +56,22 @@ SIZE GlyphSize(int nPart)
     return sz;
 }
 
-// Height of " " in the button's font.
-int SpaceHeight(HWND hWnd)
+// The size of a text in the button's font.
+SIZE TextExtent(HWND hWnd, const char* pszText)
 {
     HDC hDC = GetDC(hWnd);
     HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HFONT>(SendMessageA(hWnd, WM_GETFONT, 0, 0)));
     SIZE sz;
-    GetTextExtentPoint32A(hDC, " ", 1, &sz);
+    GetTextExtentPoint32A(hDC, pszText, static_cast<int>(strlen(pszText)), &sz);
     SelectObject(hDC, hOld);
     ReleaseDC(hWnd, hDC);
-    return sz.cy;
+    return sz;
+}
+
+// Height of " " in the button's font.
+int SpaceHeight(HWND hWnd)
+{
+    return TextExtent(hWnd, " ").cy;
 }
 
 // Where the part of a button with vertically centred content is drawn.
@@ -505,12 +512,7 @@ TEST_P(ButtonSkinTest, GroupBoxCaptionPlacement)
         // white background.
         HWND hGroup = host.Add("Button", "Group", BS_GROUPBOX | dwAlign, 20, 20, 200, 80, 100, 0, host.Panel());
         Pump(100);
-        HDC hDC = GetDC(hGroup);
-        HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HFONT>(SendMessageA(hGroup, WM_GETFONT, 0, 0)));
-        SIZE sz;
-        GetTextExtentPoint32A(hDC, "Group", 5, &sz);
-        SelectObject(hDC, hOld);
-        ReleaseDC(hGroup, hDC);
+        SIZE sz = TextExtent(hGroup, "Group");
         const int nWidth = sz.cx + 2 * pMetrics->m_cxEdge;
         const int nLeft = dwAlign ? 200 - pMetrics->m_cxBorder - 6 - nWidth : pMetrics->m_cxBorder + 8;
         // The caption's background shows on its first row, left and right of
