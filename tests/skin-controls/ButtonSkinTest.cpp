@@ -527,6 +527,25 @@ TEST_P(ButtonSkinTest, GroupBoxCaptionPlacement)
     }
 }
 
+// A theme change forgets the pushed state: the button shows the new theme's
+// normal part, though the system still has it pushed.
+TEST_P(ButtonSkinTest, ThemeChangeForgetsThePushedLook)
+{
+    CHostDialog host;
+    HWND hButton = host.Add("Button", "", BS_PUSHBUTTON, 20, 20, 90, 30, 100);
+    SendMessageA(hButton, BM_SETSTATE, TRUE, 0);
+    auto pPressed = ExpectedPart(hButton, BP_PUSHBUTTON, PBS_PRESSED);
+    EXPECT_TRUE(PumpUntil([&] { return Likeness(*Capture(hButton), *pPressed) > 0.995; }, 1500));
+    const Theme other = GetParam() == Theme::Own ? Theme::Light : Theme::Own;
+    ASSERT_TRUE(UseTheme(other));
+    InvalidateRect(hButton, nullptr, FALSE);
+    auto pNormal = ExpectedPart(hButton, BP_PUSHBUTTON, PBS_NORMAL);
+    EXPECT_TRUE(PumpUntil([&] { return Likeness(*Capture(hButton), *pNormal) > 0.995; }, 1500));
+    EXPECT_TRUE(SendMessageA(hButton, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    SendMessageA(hButton, BM_SETSTATE, FALSE, 0);
+    ASSERT_TRUE(UseTheme(GetParam()));
+}
+
 // A whole sheet of buttons for a person to look at.
 TEST_P(ButtonSkinTest, SheetOfButtons)
 {
