@@ -44,4 +44,3 @@ CXTPSkinBufferDC::~CXTPSkinBufferDC()
     ::DeleteObject(m_hBitmap);
     ::DeleteDC(m_hDC);
 }
-

@@ -34,4 +34,3 @@ private:
     HBITMAP m_hBitmap = nullptr;
     HGDIOBJ m_hOldBitmap = nullptr;
 };
-
