@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace tavbench {
@@ -17,6 +18,17 @@ inline double NowSeconds()
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart) / static_cast<double>(s_frequency.QuadPart);
+}
+
+// The program's theme package in the build tree, seen from a benchmark in
+// bench/<area>/: app/vista.cjstyles.
+inline std::string OwnThemePackage()
+{
+    char szPath[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    std::string strPath(szPath);
+    strPath.resize(strPath.rfind('\\'));
+    return strPath + "\\..\\..\\app\\vista.cjstyles";
 }
 
 inline double Median(std::vector<double> values)

@@ -1,5 +1,6 @@
 # Test registration. Every test program is one Windows executable and one ctest
-# entry (not one per case: each Wine process costs about two seconds to start).
+# entry (not one per case: each Wine process costs about two seconds to start),
+# or, with SHARDS <n>, n entries that share its cases out between them.
 # ctest runs it through the toolchain's emulator, tools/wine-run.
 #
 # Environment every test sees (Windows paths, as Wine shows them):
@@ -63,12 +64,16 @@ endfunction()
 #                 [LABELS <label>...]
 #                 [ENVIRONMENT <VAR=value>...]
 #                 [RUN_SERIAL]           never run beside other tests (ctest -j)
+#                 [SHARDS <n>]           n ctest entries <name>.<i>of<n>, each
+#                                        running every n-th case (GoogleTest's
+#                                        sharding: every case runs in exactly
+#                                        one of them), each with the TIMEOUT
 #                 [LAUNCHER <command>...])  run the program's path through this
 #                                        command instead of the toolchain's emulator
 # Builds the test executable <name> with GoogleTest and GoogleMock and registers
 # it with ctest. Every test is built after the program itself.
 function(tavmio_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_MAIN;RUN_SERIAL" "TIMEOUT"
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_MAIN;RUN_SERIAL" "TIMEOUT;SHARDS"
                         "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tavmio_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
@@ -102,17 +107,33 @@ function(tavmio_add_test name)
   list(APPEND env ${ARG_ENVIRONMENT})
 
   if(ARG_LAUNCHER)
-    add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
+    set(command ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(command ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "${env}")
+  set(tests)
+  if(ARG_SHARDS)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      set(test "${name}.${number}of${ARG_SHARDS}")
+      add_test(NAME ${test} COMMAND ${command})
+      set_tests_properties(${test} PROPERTIES
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND tests ${test})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${command})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    set(tests ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   if(ARG_RUN_SERIAL)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+    set_tests_properties(${tests} PROPERTIES RUN_SERIAL ON)
   endif()
+  # The ctest entries of the program, for properties set by the caller.
+  set(TAVMIO_TESTS_OF_${name} ${tests} PARENT_SCOPE)
 endfunction()

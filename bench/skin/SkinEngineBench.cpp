@@ -1,8 +1,9 @@
 // The skin engine's cost: messages through a skinned window against the same
 // window unskinned, creating and destroying skinned windows, loading a theme
 // with many windows attached, and patching the imports of every module.
-// Skinned and unskinned take turns in rounds (default 21); medians and the
-// median ratio of the rounds.
+// Skinned and unskinned take turns in rounds (default 9), each of a million
+// messages and a thousand windows either way; medians and the median ratio of
+// the rounds.
 //   skin_engine_bench.exe [rounds] [theme package]
 #include "BenchSupport.h"
 #include "XTPSkinApiHooks.h"
@@ -17,15 +18,6 @@ using tavbench::Median;
 using tavbench::NowSeconds;
 
 namespace {
-
-std::string DefaultPackage()
-{
-    char szPath[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string strPath(szPath);
-    strPath.resize(strPath.rfind('\\'));
-    return strPath + "\\..\\..\\app\\vista.cjstyles";
-}
 
 HWND CreateButton(BOOL bSkinned)
 {
@@ -73,8 +65,8 @@ void Report(const char* pszWhat, const std::vector<double>& skinned, const std::
 
 int main(int argc, char** argv)
 {
-    int nRounds = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 21;
-    std::string strPackage = argc > 2 ? argv[2] : DefaultPackage();
+    int nRounds = argc > 1 && atoi(argv[1]) > 0 ? atoi(argv[1]) : 9;
+    std::string strPackage = argc > 2 ? argv[2] : tavbench::OwnThemePackage();
     CXTPSkinEngine* pEngine = CXTPSkinEngine::GetInstance();
     if (!pEngine->LoadTheme(strPackage.c_str(), nullptr)) {
         fprintf(stderr, "cannot load %s\n", strPackage.c_str());
@@ -86,8 +78,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "skinning is not as expected\n");
         return 1;
     }
-    // Each round: 100,000 messages and 100 windows each way, taking turns.
-    const int nMessages = 100000, nWindows = 100;
+    // Each round: 1,000,000 messages and 1,000 windows each way, taking turns.
+    const int nMessages = 1000000, nWindows = 1000;
     std::vector<double> msgSkinned, msgPlain, createSkinned, createPlain;
     SendMessages(hSkinned, 10000);
     SendMessages(hPlain, 10000);
@@ -100,8 +92,8 @@ int main(int argc, char** argv)
     DestroyWindow(hSkinned);
     DestroyWindow(hPlain);
     printf("skin engine, %s, %d rounds\n", strPackage.c_str(), nRounds);
-    Report("100,000 unhandled messages to a button", msgSkinned, msgPlain, 1.25);
-    Report("100 buttons created and destroyed", createSkinned, createPlain, 1.5);
+    Report("1,000,000 unhandled messages to a button", msgSkinned, msgPlain, 1.25);
+    Report("1,000 buttons created and destroyed", createSkinned, createPlain, 1.5);
 
     // Theme loads with many windows attached, and the import patching alone.
     std::vector<HWND> windows(1000);

@@ -4,6 +4,7 @@
 // are members of the frame skin, from which every control skin derives.
 #include "XTPSkinDC.h"
 #include "XTPSkinObjectFrame.h"
+#include "XTPSkinPaintHelpers.h"
 
 #include <commctrl.h>
 
@@ -46,12 +47,59 @@ void CXTPSkinObjectFrame::InvalidateClient()
 
 void CXTPSkinObjectFrame::SetHot(BOOL& rbHot, BOOL bHot)
 {
-    if (rbHot == bHot)
-        return;
-    rbHot = bHot;
-    InvalidateClient();
-    if (bHot) {
-        TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
-        _TrackMouseEvent(&tme);
+    XTPSkinSetHotItem(m_hWnd, rbHot, bHot ? TRUE : FALSE, FALSE);
+}
+
+BOOL CXTPSkinObjectFrame::OnPaintingMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    switch (nMsg) {
+    case WM_ERASEBKGND:
+        *pResult = TRUE;
+        return TRUE;
+    case WM_PAINT:
+        *pResult = OnPaintMessage();
+        return TRUE;
+    case WM_PRINTCLIENT:
+        *pResult = OnPrintClient(wParam, lParam);
+        return TRUE;
+    default:
+        return FALSE;
     }
+}
+
+LRESULT CXTPSkinObjectFrame::OnHotTrackClient(BOOL& rbHot, UINT nMsg, LPARAM lParam)
+{
+    LRESULT lResult = Default();
+    POINT pt = {-1, -1};
+    if (nMsg == WM_MOUSEMOVE)
+        pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    SetHot(rbHot, ::PtInRect(&rc, pt));
+    return lResult;
+}
+
+LRESULT CXTPSkinObjectFrame::DefaultAndInvalidate()
+{
+    LRESULT lResult = Default();
+    InvalidateClient();
+    return lResult;
+}
+
+LRESULT CXTPSkinObjectFrame::DefaultWithoutPainting(LRESULT (CXTPSkinObjectFrame::*pfnHandler)(WPARAM, LPARAM),
+                                                    WPARAM wParam, LPARAM lParam)
+{
+    auto run = [&]() { return pfnHandler ? (this->*pfnHandler)(wParam, lParam) : Default(); };
+    DWORD dwStyle = static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE));
+    if (!(dwStyle & WS_VISIBLE))
+        return run();
+    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwStyle & ~WS_VISIBLE));
+    LRESULT lResult = run();
+    if (!::IsWindow(m_hWnd))
+        return lResult;
+    // The procedure may have changed other bits meanwhile: only WS_VISIBLE
+    // is put back.
+    DWORD dwNow = static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE));
+    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwNow | WS_VISIBLE));
+    return lResult;
 }

@@ -1,5 +1,5 @@
 // CXTPSkinObjectListBox: list boxes and the drop-down lists of combo boxes: theme colours
-// and skinned scroll bars kept in step.
+// through the background message, the theme's border and skinned scroll bars kept in step.
 #pragma once
 
 #include "XTPSkinObjectScrollSync.h"

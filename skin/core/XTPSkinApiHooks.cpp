@@ -131,11 +131,17 @@ const HOOK_ROW kHookRows[] = {
     {xtpSkinSlot_CallWindowProcW, "USER32.DLL", "CallWindowProcW", 0},
 };
 
-// One change of an import: in imports of pszDll, pfnFrom becomes pfnTo.
+const char g_szKernelBase[] = "KERNELBASE.DLL";
+
+// One change of an import: in imports of pszDll, pfnFrom becomes pfnTo; in
+// imports of KERNELBASE (when pfnBaseFrom is set), pfnBaseFrom becomes
+// pfnBaseTo.
 struct IMPORT_PATCH {
     const char* pszDll;
     FARPROC pfnFrom;
     FARPROC pfnTo;
+    FARPROC pfnBaseFrom;
+    FARPROC pfnBaseTo;
     BOOL bChanged;
 };
 
@@ -151,9 +157,15 @@ void PatchModuleImports(HMODULE hModule, IMPORT_PATCH* pPatches, size_t nPatches
     auto pBase = reinterpret_cast<BYTE*>(hModule);
     for (; pDescriptor->Name; ++pDescriptor) {
         const char* pszName = reinterpret_cast<const char*>(pBase + pDescriptor->Name);
+        const bool bKernelBase = lstrcmpiA(pszName, g_szKernelBase) == 0;
+        // Which patches apply to this descriptor, and from and to what.
+        auto UsesBase = [&](const IMPORT_PATCH& patch) { return bKernelBase && patch.pfnBaseFrom; };
+        auto Applies = [&](const IMPORT_PATCH& patch) {
+            return UsesBase(patch) || lstrcmpiA(pszName, patch.pszDll) == 0;
+        };
         BOOL bAny = FALSE;
         for (size_t i = 0; i < nPatches && !bAny; ++i)
-            bAny = lstrcmpiA(pszName, pPatches[i].pszDll) == 0;
+            bAny = Applies(pPatches[i]);
         if (!bAny || !pDescriptor->FirstThunk)
             continue;
         auto pSlot = reinterpret_cast<FARPROC*>(pBase + pDescriptor->FirstThunk);
@@ -161,14 +173,15 @@ void PatchModuleImports(HMODULE hModule, IMPORT_PATCH* pPatches, size_t nPatches
             FARPROC pfnSlot = *pSlot;
             for (size_t i = 0; i < nPatches; ++i) {
                 IMPORT_PATCH& patch = pPatches[i];
+                const FARPROC pfnFrom = UsesBase(patch) ? patch.pfnBaseFrom : patch.pfnFrom;
                 FARPROC* pPlace = nullptr;
-                if (pfnSlot == patch.pfnFrom)
+                if (pfnSlot == pfnFrom)
                     pPlace = pSlot;
                 else if (FARPROC* pTarget = FindPushStubTarget(pfnSlot))
-                    pPlace = ResolvePushStub(pfnSlot) == patch.pfnFrom ? pTarget : nullptr;
-                if (!pPlace || lstrcmpiA(pszName, patch.pszDll) != 0)
+                    pPlace = ResolvePushStub(pfnSlot) == pfnFrom ? pTarget : nullptr;
+                if (!pPlace || !Applies(patch))
                     continue;
-                if (WriteProtected(pPlace, patch.pfnTo))
+                if (WriteProtected(pPlace, UsesBase(patch) ? patch.pfnBaseTo : patch.pfnTo))
                     patch.bChanged = TRUE;
                 break;
             }
@@ -258,10 +271,13 @@ BOOL CXTPSkinApiHooks::PatchEntries(CXTPSkinApiFunction* const* ppEntries, size_
         if (!pEntry || !pEntry->m_pfnReal || !pEntry->m_pfnReplacement || (!bInstall && !pEntry->m_bPatched))
             continue;
         arrPatched.push_back(pEntry);
+        FARPROC pfnBase = pEntry->m_pfnRealBase;
         if (bInstall)
-            arrPatches.push_back({pEntry->m_szModule, pEntry->m_pfnReal, pEntry->m_pfnReplacement, FALSE});
+            arrPatches.push_back({pEntry->m_szModule, pEntry->m_pfnReal, pEntry->m_pfnReplacement, pfnBase,
+                                  pEntry->m_pfnReplacement, FALSE});
         else
-            arrPatches.push_back({pEntry->m_szModule, pEntry->m_pfnReplacement, pEntry->m_pfnReal, FALSE});
+            arrPatches.push_back({pEntry->m_szModule, pEntry->m_pfnReplacement, pEntry->m_pfnReal,
+                                  pfnBase ? pEntry->m_pfnReplacement : nullptr, pfnBase, FALSE});
     }
     if (arrPatches.empty())
         return FALSE;
@@ -316,6 +332,11 @@ CXTPSkinApiFunction* CXTPSkinApiHooks::CreateEntry(int nSlot, const char* pszMod
     auto pEntry = new (std::nothrow) CXTPSkinApiFunction(this, pszModule, pszFunction, pfnReal, pfnReplacement);
     if (!pEntry)
         return nullptr;
+    if (lstrcmpiA(pszModule, "KERNEL32.DLL") == 0) {
+        HMODULE hBase = XTP_SKIN_REAL(GetModuleHandleA)(g_szKernelBase);
+        FARPROC pfnBase = hBase ? XTP_SKIN_REAL(GetProcAddress)(hBase, pszFunction) : nullptr;
+        pEntry->m_pfnRealBase = pfnBase;
+    }
     m_arrFunctions[nSlot] = pEntry;
     s_arrRealFunctions[nSlot] = pEntry->m_pfnReal;
     return pEntry;
@@ -375,7 +396,7 @@ BOOL CXTPSkinApiHooks::PatchImport(HMODULE hModule, const char* pszDll, FARPROC 
 {
     if (!hModule || !pfnFrom || !pfnTo)
         return FALSE;
-    IMPORT_PATCH patch = {pszDll, pfnFrom, pfnTo, FALSE};
+    IMPORT_PATCH patch = {pszDll, pfnFrom, pfnTo, nullptr, nullptr, FALSE};
     PatchModuleImports(hModule, &patch, 1);
     return patch.bChanged;
 }

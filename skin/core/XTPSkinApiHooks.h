@@ -78,6 +78,12 @@ public:
     char m_szFunction[32];
     FARPROC m_pfnReal;
     FARPROC m_pfnReplacement;
+    // For a KERNEL32 function: the same function as KERNELBASE exports it
+    // (null when it does not). Wine's own modules (COMCTL32, OLE32, SHLWAPI
+    // among them) import KERNEL32's library, module and thread functions
+    // from KERNELBASE, where KERNEL32 hands out a stub that calls them;
+    // imports of KERNELBASE are patched from and back to this address.
+    FARPROC m_pfnRealBase = nullptr;
 };
 
 class CXTPSkinApiHooks {

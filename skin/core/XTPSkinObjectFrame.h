@@ -198,6 +198,21 @@ protected:
     // Stores bHot in rbHot; when it changed, invalidates, and when the
     // control has just become hot, asks for WM_MOUSELEAVE.
     void SetHot(BOOL& rbHot, BOOL bHot);
+    // WM_ERASEBKGND (TRUE, nothing erased), WM_PAINT and WM_PRINTCLIENT as
+    // above; FALSE for any other message.
+    BOOL OnPaintingMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // WM_MOUSEMOVE and WM_MOUSELEAVE of a control that is hot as a whole:
+    // Default, then SetHot with whether the point (-1, -1 for the leave)
+    // lies in the client rectangle. Returns the result of Default.
+    LRESULT OnHotTrackClient(BOOL& rbHot, UINT nMsg, LPARAM lParam);
+    // Default, then the whole client area invalidated; Default's result.
+    LRESULT DefaultAndInvalidate();
+    // Default, or the given handler, with WS_VISIBLE taken off the style
+    // while it runs (when the window is visible), so that a control
+    // procedure that paints its own state change at once cannot show the
+    // system's look; the result of what ran.
+    LRESULT DefaultWithoutPainting(LRESULT (CXTPSkinObjectFrame::*pfnHandler)(WPARAM, LPARAM) = nullptr,
+                                   WPARAM wParam = 0, LPARAM lParam = 0);
 
     int m_nRecalcGuard = 0;
     int m_nFrameKind = FRAME_KIND_WINDOW;

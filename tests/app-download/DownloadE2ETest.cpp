@@ -199,19 +199,25 @@ double ShownRate(const std::string& strSpeed, double* pdStep = nullptr)
     return dValue * dUnit;
 }
 
-// Whether the speed label shows the average rate of nBytes over some elapsed
-// time from dwLowMs to dwHighMs, the rule's threshold respected: no rate
-// (the label kept strBefore) when it cannot have been past 2000 ms.
+// Whether the speed label shows what the rule gives for nBytes received over
+// an elapsed time somewhere from dwLowMs to dwHighMs: no rate (the label kept
+// strBefore) while the elapsed time is not past the rule's threshold (2000 ms
+// with more than 10240 bytes, else 5000 ms), and past it the average rate.
+// Where the threshold lies between the two bounds either may be right, but a
+// rate must still be one of that span.
 bool ShowsFinalSpeed(const std::string& strSpeed, const std::string& strBefore, long long nBytes, DWORD dwLowMs,
                      DWORD dwHighMs)
 {
-    if (dwHighMs <= 2000 || (nBytes <= 10240 && dwHighMs <= 5000))
-        return strSpeed == strBefore;
+    const DWORD dwThreshold = nBytes > 10240 ? 2000 : 5000;
+    if (strSpeed == strBefore)
+        return dwLowMs <= dwThreshold;
+    if (dwHighMs <= dwThreshold)
+        return false;
     double dStep = 0;
     double dRate = ShownRate(strSpeed, &dStep);
     if (dRate < 0)
         return false;
-    double dLow = dwLowMs < 2000 ? 2000 : dwLowMs;
+    double dLow = dwLowMs < dwThreshold ? dwThreshold : dwLowMs;
     return dRate + dStep >= nBytes / (dwHighMs * 0.001) && dRate - dStep <= nBytes / (dLow * 0.001);
 }
 
@@ -768,7 +774,8 @@ TEST_F(Download, BarAndLabelEndOnTheFinalValues)
         size_t nChunk;      // sent at once, then a pause of dwDelayMs
         DWORD dwDelayMs;
     } const cases[] = {
-        // Over in much less than the label's two seconds: no rate.
+        // Over in much less than the label's two seconds: no rate (or, on a
+        // machine too busy for that, the rate of the whole body).
         {"fast", 8 * 1024 * 1024, 65536, 0},
         // Half of it at once; the other half after more than two seconds,
         // all at once: the last values differ from any before them.
@@ -797,7 +804,10 @@ TEST_F(Download, BarAndLabelEndOnTheFinalValues)
         EXPECT_TRUE(CloseExplorerOn(m_dir.Path()));
 
         // The rate over the whole body, taken after its last chunk: that
-        // came no sooner than the server's pause, and the box no later.
+        // came no sooner than the server's pause, and the box no later. The
+        // body began after the save dialog's OK, so the time from there to
+        // the box bounds its elapsed time from above only: a transfer may
+        // take 1900 ms of the 2100 ms seen here and rightly show no rate.
         EXPECT_TRUE(ShowsFinalSpeed(strSpeed, strBefore, static_cast<long long>(c.nSize), c.dwDelayMs, dwDone + 20))
             << strSpeed << " after " << dwDone << " ms";
         EXPECT_EQ(m_tavmio.ItemText(ID_SPEED), strSpeed) << "changed after the box";

@@ -13,6 +13,7 @@
 #include "XTPSkinThemeClass.h"
 #include "XTPSkinThemeMetrics.h"
 #include "XTPSkinThemeSchema.h"
+#include "XTPSkinUxThemeBinding.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 
 using namespace skintest;
 
@@ -403,6 +405,56 @@ TEST_F(HooksTest, TheVisualStylesLibraryIsAnsweredFromTheThemeOnlyThroughItsName
     Engine()->SetOptions(SKIN_OPTION_METRICS | SKIN_OPTION_FRAMES | SKIN_OPTION_COLORS);
 }
 
+TEST_F(HooksTest, TheVisualStylesBindingAsksTheSystemLibraryWhileTheThemeAnswersItsName)
+{
+    // The program's own lookups of the library get the theme's answers ...
+    ASSERT_EQ(GetModuleHandleA("uxtheme.dll"), reinterpret_cast<HMODULE>(static_cast<ULONG_PTR>(0x021FFFF1)));
+    HMODULE hReal = LoadLibraryA("uxtheme.dll");
+    ASSERT_NE(hReal, nullptr);
+    using NameFn = HRESULT(WINAPI*)(LPWSTR, int, LPWSTR, int, LPWSTR, int);
+    using OpenFn = HTHEME(WINAPI*)(HWND, LPCWSTR);
+    using CloseFn = HRESULT(WINAPI*)(HTHEME);
+    using ColorFn = HRESULT(WINAPI*)(HTHEME, int, int, int, COLORREF*);
+    using BoolFn = BOOL(WINAPI*)();
+    auto pfnName = reinterpret_cast<NameFn>(
+        reinterpret_cast<void*>(XTP_SKIN_REAL(GetProcAddress)(hReal, "GetCurrentThemeName")));
+    auto pfnOpen =
+        reinterpret_cast<OpenFn>(reinterpret_cast<void*>(XTP_SKIN_REAL(GetProcAddress)(hReal, "OpenThemeData")));
+    auto pfnClose =
+        reinterpret_cast<CloseFn>(reinterpret_cast<void*>(XTP_SKIN_REAL(GetProcAddress)(hReal, "CloseThemeData")));
+    auto pfnColor =
+        reinterpret_cast<ColorFn>(reinterpret_cast<void*>(XTP_SKIN_REAL(GetProcAddress)(hReal, "GetThemeColor")));
+    auto pfnActive =
+        reinterpret_cast<BoolFn>(reinterpret_cast<void*>(XTP_SKIN_REAL(GetProcAddress)(hReal, "IsThemeActive")));
+    ASSERT_TRUE(pfnName && pfnOpen && pfnClose && pfnColor && pfnActive);
+
+    // ... and the binding the system's: the prefix's active style, not ours.
+    WCHAR szReal[MAX_PATH] = {}, szBound[MAX_PATH] = {}, szRealColor[64] = {}, szBoundColor[64] = {};
+    ASSERT_EQ(pfnName(szReal, MAX_PATH, szRealColor, 64, nullptr, 0), S_OK) << "no active visual style here";
+    EXPECT_EQ(CXTPSkinUxThemeBinding::GetCurrentThemeName(szBound, MAX_PATH, szBoundColor, 64, nullptr, 0), S_OK);
+    EXPECT_EQ(std::wstring(szBound), std::wstring(szReal));
+    EXPECT_EQ(std::wstring(szBoundColor), std::wstring(szRealColor));
+    char szPath[MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, szBound, -1, szPath, MAX_PATH, nullptr, nullptr);
+    EXPECT_NE(lstrcmpiA(szPath, themetest::OwnPackagePath().c_str()), 0) << szPath;
+    EXPECT_EQ(CXTPSkinUxThemeBinding::IsThemeActive(), pfnActive());
+
+    CXTPSkinUxThemeBinding binding;
+    ASSERT_EQ(binding.OpenThemeData(nullptr, L"Button"), S_OK);
+    EXPECT_FALSE(Engine()->IsThemeClassHandle(binding.GetHandle())) << "a handle of the theme's replacement";
+    HTHEME hTheme = pfnOpen(nullptr, L"Button");
+    ASSERT_NE(hTheme, nullptr);
+    COLORREF clrBound = 1, clrReal = 2;
+    EXPECT_EQ(binding.GetThemeColor(BP_PUSHBUTTON, PBS_NORMAL, TMT_TEXTCOLOR, &clrBound),
+              pfnColor(hTheme, BP_PUSHBUTTON, PBS_NORMAL, TMT_TEXTCOLOR, &clrReal));
+    EXPECT_EQ(clrBound, clrReal);
+    pfnClose(hTheme);
+    binding.CloseThemeData();
+    EXPECT_EQ(binding.GetHandle(), nullptr);
+    EXPECT_EQ(binding.GetThemeColor(BP_PUSHBUTTON, PBS_NORMAL, TMT_TEXTCOLOR, &clrBound), E_FAIL);
+    FreeLibrary(hReal);
+}
+
 TEST_F(HooksTest, ClassesRegisteredWithAPatchedDefaultProcedureGetTheRealOne)
 {
     // Taken from this program's import while it is patched.
@@ -529,13 +581,22 @@ TEST_F(HooksTest, ThePatchesReachThisProgramCommonControlsAndLoadedLibraries)
         if (replacements.count(const_cast<void*>(slot.pValue)))
             reached.insert(slot.hModule);
     }
-    std::string strReached;
-    for (HMODULE hModule : reached)
-        strReached += ModuleName(hModule) + " ";
-    printf("patched modules (%zu of %d): %s\n", reached.size(), nModules, strReached.c_str());
+    std::string strReached, strOthers;
+    for (HMODULE hModule = modules.GetFirstModule(); hModule; hModule = modules.GetNextModule())
+        (reached.count(hModule) ? strReached : strOthers) += ModuleName(hModule) + " ";
+    printf("patched modules (%zu of %d): %s\nnot patched: %s\n", reached.size(), nModules, strReached.c_str(),
+           strOthers.c_str());
     EXPECT_TRUE(reached.count(GetModuleHandleA(nullptr)));
     EXPECT_TRUE(reached.count(probe.Module()));
     EXPECT_TRUE(reached.count(hComCtl));
+    // Also where a module takes KERNEL32's functions from KERNELBASE, as
+    // Wine's COMCTL32 does for LoadLibraryW: the libraries it loads are
+    // patched as they come.
+    const void* pfnLoadLibraryW = reinterpret_cast<void*>(pHooks->GetEntry(xtpSkinSlot_LoadLibraryW)->m_pfnReplacement);
+    bool bComCtlLoadLibrary = false;
+    for (const CImportSlot& slot : SnapshotImports())
+        bComCtlLoadLibrary = bComCtlLoadLibrary || (slot.hModule == hComCtl && slot.pValue == pfnLoadLibraryW);
+    EXPECT_TRUE(bComCtlLoadLibrary);
     // The system's own modules are left alone.
     for (const char* pszModule : {"user32.dll", "gdi32.dll", "kernel32.dll"})
         EXPECT_FALSE(reached.count(GetModuleHandleA(pszModule))) << pszModule;

@@ -203,6 +203,18 @@ std::string SkinClassOf(HWND hWnd)
     return pObject ? pObject->GetRuntimeClass()->m_lpszClassName : "";
 }
 
+std::unique_ptr<tavtest::CDib32> CaptureClient(HWND hWnd)
+{
+    RECT rc;
+    GetClientRect(hWnd, &rc);
+    auto pDib = std::make_unique<tavtest::CDib32>(rc.right, rc.bottom);
+    HDC hDC = GetDC(hWnd);
+    BitBlt(pDib->GetDC(), 0, 0, rc.right, rc.bottom, hDC, 0, 0, SRCCOPY);
+    ReleaseDC(hWnd, hDC);
+    GdiFlush();
+    return pDib;
+}
+
 COLORREF PixelAt(HDC hDC, int x, int y)
 {
     GdiFlush();

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "Afx.h"
+#include "Dib32.h"
 #include "XTPSkinEngine.h"
 #include "XTPSkinObjectFrame.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -104,6 +106,10 @@ private:
 
 // The runtime class name of the window's skin object; "" for none.
 std::string SkinClassOf(HWND hWnd);
+
+// The client area of a window as it shows now, read back from its DC
+// (nothing is repainted first).
+std::unique_ptr<tavtest::CDib32> CaptureClient(HWND hWnd);
 
 // The pixel at (x, y) of a device context as COLORREF.
 COLORREF PixelAt(HDC hDC, int x, int y);
