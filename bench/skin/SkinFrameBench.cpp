@@ -11,6 +11,7 @@
 //   repaint of the whole frame stands beside it instead.
 //   skin_frame_bench.exe [rounds] [theme package]
 #include "BenchSupport.h"
+#include "Dib32.h"
 #include "XTPSkinEngine.h"
 #include "XTPSkinObjectFrame.h"
 
@@ -88,27 +89,14 @@ double RepaintFrame(HWND hWnd, int nCount)
 }
 
 // The screen's pixels of a rectangle.
-std::vector<DWORD> Capture(const RECT& rc)
+std::vector<uint32_t> Capture(const RECT& rc)
 {
-    int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    std::vector<DWORD> pixels(static_cast<size_t>(w) * h);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    tavtest::CDib32 dib(rc.right - rc.left, rc.bottom - rc.top);
     HDC hScreen = GetDC(nullptr);
-    HDC hMem = CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = CreateCompatibleBitmap(hScreen, w, h);
-    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
-    BitBlt(hMem, 0, 0, w, h, hScreen, rc.left, rc.top, SRCCOPY);
-    SelectObject(hMem, hOld);
-    GetDIBits(hMem, hBitmap, 0, h, pixels.data(), &bmi, DIB_RGB_COLORS);
-    DeleteObject(hBitmap);
-    DeleteDC(hMem);
+    BitBlt(dib.GetDC(), 0, 0, dib.Width(), dib.Height(), hScreen, rc.left, rc.top, SRCCOPY);
     ReleaseDC(nullptr, hScreen);
-    return pixels;
+    GdiFlush();
+    return std::vector<uint32_t>(dib.Bits(), dib.Bits() + static_cast<size_t>(dib.Width()) * dib.Height());
 }
 
 void MoveMouse(POINT pt)
@@ -133,7 +121,7 @@ std::vector<double> HoverTimes(POINT ptAway, POINT ptOn, const RECT& rcWatch, in
     MoveMouse(ptAway);
     for (double d = NowSeconds(); NowSeconds() - d < 0.3;)
         Pump(5);
-    std::vector<DWORD> away = Capture(rcWatch);
+    std::vector<uint32_t> away = Capture(rcWatch);
     for (int i = 0; i < nMoves; ++i) {
         MoveMouse(ptAway);
         for (double d = NowSeconds(); Capture(rcWatch) != away && NowSeconds() - d < 1.0;)

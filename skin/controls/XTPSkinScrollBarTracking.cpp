@@ -270,15 +270,8 @@ void CXTPSkinObjectFrame::StartScrollTracking(POINT pt, CXTPSkinScrollBarInfo* p
     else
         TrackLineOrPage(WM_LBUTTONDOWN, pt);
 
-    while (GetCapture() == hWnd) {
-        MSG msg;
-        BOOL bGot = GetMessageA(&msg, nullptr, 0, 0);
-        if (bGot == 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (bGot == -1)
-            break;
+    MSG msg;
+    while (GetCaptureMessage(hWnd, &msg)) {
         if (msg.message == WM_TIMER && msg.hwnd == hWnd && msg.wParam == XTP_SKIN_SCROLL_TIMER) {
             OnScrollTimer();
         } else if (IsMouseMessage(msg.message)) {

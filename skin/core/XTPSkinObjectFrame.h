@@ -172,6 +172,10 @@ protected:
     void SendScrollCode(int nCode, int nPos);
     // A screen point in the coordinates of the running tracking's bar.
     POINT TrackingPoint(POINT ptScreen) const;
+    // The next message of a mouse operation's own loop, which runs while
+    // hWnd holds the mouse capture: FALSE when the capture is gone, or on
+    // WM_QUIT (posted again, for the loop outside).
+    static BOOL GetCaptureMessage(HWND hWnd, MSG* pMsg);
     static int PosFromPixel(const CXTPSkinScrollBarInfo* pSBInfo, int nPixel);
 
     // The frame's handlers that control skins call from their own.

@@ -238,6 +238,16 @@ LRESULT CXTPSkinObjectFrame::OnNcLButtonDown(WPARAM nHitTest, POINT ptScreen)
     }
 }
 
+BOOL CXTPSkinObjectFrame::GetCaptureMessage(HWND hWnd, MSG* pMsg)
+{
+    if (GetCapture() != hWnd)
+        return FALSE;
+    BOOL bGot = GetMessageA(pMsg, nullptr, 0, 0);
+    if (bGot == 0)
+        PostQuitMessage(static_cast<int>(pMsg->wParam));
+    return bGot > 0;
+}
+
 void CXTPSkinObjectFrame::TrackCaptionButton(CXTPSkinCaptionButton* pButton)
 {
     // Buttons may be rebuilt while messages are dispatched below: the
@@ -256,15 +266,8 @@ void CXTPSkinObjectFrame::TrackCaptionButton(CXTPSkinCaptionButton* pButton)
         return pOver && pOver->m_nHitCode == nHitCode ? pOver : nullptr;
     };
     BOOL bClicked = FALSE;
-    while (GetCapture() == hWnd) {
-        MSG msg;
-        BOOL bGot = GetMessageA(&msg, nullptr, 0, 0);
-        if (bGot == 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (bGot == -1)
-            break;
+    MSG msg;
+    while (GetCaptureMessage(hWnd, &msg)) {
         if (msg.hwnd == hWnd && msg.message == WM_LBUTTONUP) {
             m_pButtonPressed = ButtonAt(msg.lParam);
             bClicked = m_pButtonPressed != nullptr;

@@ -3,6 +3,7 @@
 #include "XTPSkinThemeSchema.h"
 
 #include "XTPSkinApiHooks.h"
+#include "XTPSkinBitmap.h"
 #include "XTPSkinDC.h"
 #include "XTPSkinEngine.h"
 #include "XTPSkinObjectFrame.h"
@@ -447,16 +448,10 @@ CXTPSkinThemeSchema::CAPTION_CORNERS* CXTPSkinThemeSchema::GetCaptionCorners(CXT
         pCorners->nRightWidth = rcMargins.right;
     }
 
-    // The first frame drawn over the key colour, read back as 32-bit pixels.
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -ch;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* pvBits = nullptr;
-    HBITMAP hBitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pvBits, nullptr, 0);
+    // The first frame drawn over the key colour, read back as 32-bit pixels
+    // (rows from the top).
+    BYTE* pvBits = nullptr;
+    HBITMAP hBitmap = CreateDib32(nullptr, w, -ch, &pvBits);
     HDC hMemDC = hBitmap ? CreateCompatibleDC(nullptr) : nullptr;
     if (!hMemDC) {
         if (hBitmap)
@@ -474,7 +469,7 @@ CXTPSkinThemeSchema::CAPTION_CORNERS* CXTPSkinThemeSchema::GetCaptionCorners(CXT
                                ST_STRETCH, FALSE);
     GdiFlush();
     if (bDrawn)
-        ScanCaptionCorners(pCorners.get(), static_cast<const DWORD*>(pvBits), w, ch, clrKey);
+        ScanCaptionCorners(pCorners.get(), reinterpret_cast<const DWORD*>(pvBits), w, ch, clrKey);
     SelectObject(hMemDC, hOld);
     DeleteDC(hMemDC);
     DeleteObject(hBitmap);

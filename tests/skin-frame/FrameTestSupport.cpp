@@ -81,18 +81,7 @@ void ShowDrawing()
 
 const char* CFrameWindow::ClassName()
 {
-    static const char* s_pszClass = [] {
-        WNDCLASSA wc = {};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &CFrameWindow::WndProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = "TavmioFrameTestWindow";
-        RegisterClassA(&wc);
-        return "TavmioFrameTestWindow";
-    }();
-    return s_pszClass;
+    return skintest::RegisterTestClass("TavmioFrameTestWindow", &CFrameWindow::WndProc);
 }
 
 CFrameWindow::CFrameWindow(DWORD dwStyle, DWORD dwExStyle, const RECT& rc, const char* pszText, HWND hParent)

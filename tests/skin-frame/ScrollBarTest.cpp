@@ -248,6 +248,14 @@ TEST_P(ScrollBarTest, ThumbFollowsTheDragGoesBackFarAwayAndReportsItsTrackPositi
         MouseButton(true);
         for (int d = 20; d <= nDrag; d += 20)
             MoveMouseTo(ScreenPoint(nThumbMiddle + d));
+        // The drag has reached the place (the last position sent), and the
+        // screen shows it.
+        tavtest::WaitUntil(
+            [&] {
+                std::vector<CEvent> sent = Notified(CEventLog::Events());
+                return !sent.empty() && sent.back().nPos == nExpected;
+            },
+            5000);
         bDrawnDragged = WaitForPicture(hPictured, dragged, rcThumb);
         CEventLog::Add({'X', 1, 0, 0});
         // Far sideways: nine bar thicknesses away.

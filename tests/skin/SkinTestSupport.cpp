@@ -180,6 +180,11 @@ const char* SystemButtonClass()
     return RegisterOnce("TavmioSystemButton", nullptr, 0, "Button");
 }
 
+const char* RegisterTestClass(const char* pszName, WNDPROC pfnProc)
+{
+    return RegisterOnce(pszName, pfnProc, 0, nullptr);
+}
+
 void RecordClass(const char* pszClassName)
 {
     Engine()->GetClassMap()->AddClass(pszClassName, RUNTIME_CLASS(CRecordingSkin));

@@ -86,6 +86,9 @@ const char* AppClass();
 const char* AppDialogClass();
 // A class with the system Button procedure under a name of its own.
 const char* SystemButtonClass();
+// Registers (once) a window class of this program with the procedure, an
+// arrow cursor and the COLOR_WINDOW background; its name.
+const char* RegisterTestClass(const char* pszName, WNDPROC pfnProc);
 // Maps a window class name to CRecordingSkin in the engine's table.
 void RecordClass(const char* pszClassName);
 
