@@ -183,11 +183,9 @@ TEST_P(EditListSkinTest, UpDownKeepsItsPixelsInTheEditBorder)
     HWND hUpDown = host.Add(UPDOWN_CLASSA, "", UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0, 0, 0, 0, 101);
     SendMessageA(hUpDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hEdit), 0);
     ASSERT_EQ(GetWindow(hEdit, GW_HWNDNEXT), hUpDown);
-    // The border is the frame skin's; a frame skin that draws none (its
-    // borders all 0) leaves the edge to the system, which has no exclusion.
+    // The border is the frame skin's client edge.
     const RECT& rcBorders = SkinOf(hEdit)->GetBorders();
-    if (!rcBorders.left && !rcBorders.top && !rcBorders.right && !rcBorders.bottom)
-        GTEST_SKIP() << "the frame skin draws no client edges in this build";
+    ASSERT_GT(rcBorders.left, 0);
     RECT rcEdit, rcUpDown, rcOverlap;
     GetWindowRect(hEdit, &rcEdit);
     GetWindowRect(hUpDown, &rcUpDown);
